@@ -112,7 +112,11 @@ void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity
             counter = 0;
             continue;
         }
-        if (onlyBlanks(text)) continue;
+        // A line of blanks (five bytes or more) is a record of the project
+        // and host sections: it takes its slot with an empty value, so that
+        // an editor can leave a title or the host empty on purpose.  Elsewhere
+        // it carries nothing and is passed over without a warning.
+        if (onlyBlanks(text) && section != Section::project && section != Section::host) continue;
 
         switch (section) {
         case Section::none:

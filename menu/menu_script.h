@@ -40,7 +40,8 @@ inline constexpr int mapSiteCapacity = 100;
 //
 // After reading, sites holds exactly siteCount records (slots that a later
 // site section did not fill again are dropped).  A record line made only of
-// blanks counts as a blank line in every section.  Missing texts (no host
+// blanks is a project or host line with an empty value (it takes its slot);
+// in the other sections it counts as a blank line.  Missing texts (no host
 // line, fewer than three project lines, missing words of a site line) are
 // empty.  Warnings, one per line: a site line without '$', a site line with
 // fewer than four words before its '$', a site beyond siteCapacity, a sixth

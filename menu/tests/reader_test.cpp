@@ -97,7 +97,8 @@ TEST(MenuReader, HostValueLosesOneTrailingSeparatorAndTheLastLineCounts) {
         {"/VR/halls\n", "/VR/halls"},
         {"  /VR/halls/   trailing words\n", "/VR/halls"},
         {"/VR/one/\n/VR/two/\n", "/VR/two"},
-        {"/VR/one/\n      \n", "/VR/one"},   // a line of blanks is a blank line
+        {"/VR/one/\n      \n", ""},         // a line of blanks is a host line with an empty value
+        {"/VR/one/\n   \n", "/VR/one"},      // a line under five bytes is skipped
         {"", ""},                              // no host line: empty
         {"/VR/\x81\x5C\n", "/VR/\x81\x5C"},   // the '\' is the trail byte of a two-byte code
         {"/VR/\xB0\xA1/\n", "/VR/\xB0\xA1"},
@@ -127,6 +128,16 @@ TEST(MenuReader, ProjectValuesKeepTheirLineEnd) {
     EXPECT_EQ(r.menu.projectValues[3], "");
     EXPECT_EQ(r.menu.projectValues[4], "fifth\n");
     EXPECT_EQ(countOf(r.warnings, "m.lst:7: more than 5 project lines"), 1) << r.warnings;
+
+    // A line of blanks takes its slot with an empty value, so the lines
+    // after it stay in their own slots; a line under five bytes is skipped.
+    Read blank = readScript("#PROJECT\nP1 Title one\n        \n\t \t \t\nP4 Title four\n  \nP5 x\n");
+    EXPECT_EQ(blank.menu.projectValues[0], "Title one\n");
+    EXPECT_EQ(blank.menu.projectValues[1], "");
+    EXPECT_EQ(blank.menu.projectValues[2], "");
+    EXPECT_EQ(blank.menu.projectValues[3], "Title four\n");
+    EXPECT_EQ(blank.menu.projectValues[4], "x\n");
+    EXPECT_EQ(blank.warnings, "");
 
     // The last line without a line end keeps none; fewer than three lines leave empty slots.
     Read last = readScript("#PROJECT\nP1 Title");
