@@ -93,7 +93,8 @@ std::string noImagePicture();
 // Arrow heads for a line style as written in a relation record.
 std::string arrowsOfLineStyle(std::string_view lineStyle);
 
-// Reads the lines of an ontology data file into a model.
+// Reads the lines of an ontology data file into a model.  A node whose id
+// an earlier node of its section holds already is skipped with a warning.
 class OntologyReader {
 public:
     // Receives a warning about the line just given to readLine.

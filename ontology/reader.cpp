@@ -189,6 +189,17 @@ void OntologyReader::readRelation(const std::vector<std::string_view>& words) {
 }
 
 void OntologyReader::readNode(const std::vector<std::string_view>& words) {
+    // The network library refuses a second node with an id it holds already
+    // and then draws nothing, so a repeated id keeps its first node; links
+    // name nodes by id and so reach that one.  The nodes stored since the
+    // section's header are the ones the model keeps.
+    for (std::size_t i = 0; i < stored_; ++i) {
+        if (model_.nodes[i].id == words[0]) {
+            warn_("skipped: the node id \"" + std::string(words[0]) +
+                  "\" is taken by an earlier node, which links to it reach");
+            return;
+        }
+    }
     long imageMode = 0;
     const std::size_t n = fieldCount(words, 6, 5, -2147483647L - 1, 2147483647L, imageMode);
     NodeRecord& node = slot(model_.nodes);

@@ -212,6 +212,26 @@ TEST(Netloom, SkippedRecordsAreWarnedWithFileAndLine) {
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:10: \"z\""), std::string::npos) << r.err;
 }
 
+// The network library refuses a node id it holds already and draws nothing,
+// so only the first node of an id reaches the page; the link reaches it.
+TEST(Netloom, RepeatedNodeIdKeepsTheFirstNode) {
+    TempDir dir;
+    std::string list = "#CLASS\nperson\n#RELATION\nknows\n#NODES\nP01 person First\nP02 person Other\n"
+                       "P01 person Second\n#LINKS\nP02 P01 knows\n";
+    writeFile(dir / "onto.lst", crlf(list));
+    auto r = netloom({"onto.lst"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "netloom: warning: onto.lst:8: skipped: the node id \"P01\" is taken by an earlier "
+                     "node, which links to it reach\n");
+    const std::string page = readFile(dir / "onto.htm");
+    const std::size_t first = page.find("id: 'P01',");
+    ASSERT_NE(first, std::string::npos) << page;
+    EXPECT_EQ(page.find("id: 'P01',", first + 1), std::string::npos) << page;
+    EXPECT_NE(page.find("label: 'First',"), std::string::npos);
+    EXPECT_EQ(page.find("Second"), std::string::npos);
+    EXPECT_NE(page.find("from: 'P02',\r\n\t\t\t\tto: 'P01',"), std::string::npos) << page;
+}
+
 // Texts that would break the script or the head: an apostrophe, a closing
 // script tag, a backslash and a line-break reference in the file; markup
 // characters in the base name.

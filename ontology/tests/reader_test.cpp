@@ -222,6 +222,37 @@ TEST(OntologyLink, FieldsAndShortRecords) {
     ASSERT_EQ(r.warnings.size(), 1u);
 }
 
+// A later node with an id already taken is skipped with a warning and takes
+// no slot; links resolve to the first.  Ids compare exactly, and a repeated
+// #NODES header starts over, so its ids may be used again.
+TEST(OntologyNode, RepeatedIdKeepsTheFirstNode) {
+    Read r = readLines({"#CLASS", "c", "#RELATION", "rel", "#NODES", "P01 c First", "p01 c Lower",
+                        "P01 c Second", "P02 c Other", "P01 nope Third", "#LINKS", "P02 P01 rel"});
+    ASSERT_EQ(r.model.nodes.size(), 3u);
+    EXPECT_EQ(r.model.nodes[0].label, "First");
+    EXPECT_EQ(r.model.nodes[1].id, "p01");
+    EXPECT_EQ(r.model.nodes[2].id, "P02");
+    ASSERT_EQ(r.warnings.size(), 2u);
+    EXPECT_NE(r.warnings[0].find("\"P01\""), std::string::npos) << r.warnings[0];
+    std::vector<std::string> said;
+    const bool ok = ontology::resolve(r.model, [&said](const std::string& line) { said.push_back(line); });
+    EXPECT_TRUE(ok);  // the skipped node's undeclared class is never checked
+    EXPECT_TRUE(said.empty());
+
+    r = readLines({"#NODES", "a c", "b c", "#NODES", "b c", "a c"});
+    ASSERT_EQ(r.model.nodes.size(), 2u);
+    EXPECT_EQ(r.model.nodes[0].id, "b");
+    EXPECT_TRUE(r.warnings.empty());
+
+    // Skipped nodes take no slot: 500 distinct ids fit after a repeated one.
+    std::vector<std::string> lines = {"#NODES", "n0 c"};
+    for (int i = 0; i < 500; ++i) lines.push_back("n" + std::to_string(i) + " c");
+    r = readLines(lines);
+    EXPECT_EQ(r.model.nodes.size(), 500u);
+    EXPECT_EQ(r.model.nodes.back().id, "n499");
+    EXPECT_EQ(r.warnings.size(), 1u);
+}
+
 // ---- resolution -------------------------------------------------------------
 
 std::vector<std::string> resolveLines(OntologyModel& model, bool& ok) {

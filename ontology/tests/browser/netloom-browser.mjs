@@ -10,7 +10,8 @@
 // else is aborted, so nothing reaches the network.
 //
 // "test" checks that the page draws exactly the nodes and edges of the
-// fixture ontology and that selecting a node opens its link, or nothing.
+// fixture ontology and that selecting a node opens its link, or nothing, and
+// that a file giving one node id twice still draws.
 // "screenshot" writes a PNG of the page of the given list file.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -254,6 +255,33 @@ async function test(netloom, webServer) {
   } finally {
     await close();
   }
+
+  // A file that gives one node id twice: the network library refuses a
+  // second node of an id and then draws nothing, so the page must hold only
+  // the first node of each id, with both links on it.
+  await check('a repeated node id keeps the first node and the page draws', async () => {
+    const repeatedUrl = `${webServer}/onto/repeated.htm`;
+    const repeatedBytes = generatePage(netloom, path.join(here, '..', 'fixtures', 'browser_repeated_id.lst'), 'repeated');
+    const other = await openBrowser(webServer, repeatedUrl, repeatedBytes, { width: 800, height: 600 });
+    try {
+      await other.page.goto(repeatedUrl);
+      await other.page
+        .waitForFunction(() => window.__networks && window.__networks.length === 1, null, { timeout: 10000 })
+        .catch(() => null);
+      assert.deepEqual(other.seen.pageErrors, []);
+      const drawn = await other.page.evaluate(() => {
+        const network = window.__networks[0];
+        return {
+          nodes: nodes.get().map((node) => `${node.id}:${node.label}`),
+          positions: Object.keys(network.getPositions()).sort(),
+          edges: edges.getIds().map((id) => network.getConnectedNodes(id).join('>')),
+        };
+      });
+      assert.deepEqual(drawn, { nodes: ['P01:First', 'P02:Other'], positions: ['P01', 'P02'], edges: ['P02>P01', 'P01>P02'] });
+    } finally {
+      await other.close();
+    }
+  });
   console.log(`${passes} passed, ${failures} failed`);
   return failures === 0;
 }
