@@ -81,17 +81,41 @@ void writeHeader(textconv::TextWriter& out, const std::string& baseName) {
     out.printf("\t/>\n\n");
 }
 
+// An attribute value for double quotes made fit for single quotes too: each
+// apostrophe that is a character of its own (not the trail byte of a
+// two-byte code) becomes "&apos;".
+std::string apostrophesEscaped(std::string_view value) {
+    std::string result;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (static_cast<unsigned char>(value[i]) >= 0x80 && i + 1 < value.size() &&
+            static_cast<unsigned char>(value[i + 1]) >= 0x21) {
+            result.append(value.substr(i, 2));
+            ++i;
+        } else if (value[i] == '\'') {
+            result.append("&apos;");
+        } else {
+            result.push_back(value[i]);
+        }
+    }
+    return result;
+}
+
 // Writes one line of an image block with its first address made relative
-// to the list directory: the scene name and a slash in front of it.
-void writeImageLine(std::string& out, std::string_view line, const std::string& name) {
+// to the list directory: the scene name and a slash in front of it, inside
+// the value's own quotes (single or double).
+void writeImageLine(std::string& out, std::string_view line, const std::string& sceneName) {
     const std::size_t url = line.find(" url=");
     if (url == std::string_view::npos) {
         out.append(line);
         return;
     }
     const std::size_t value = url + 6;  // past ` url="`
+    const bool single = url + 5 < line.size() && line[url + 5] == '\'';
     out.append(line.substr(0, url));
-    out.append(" url=\"").append(name).append("/");
+    if (single)
+        out.append(" url='").append(apostrophesEscaped(attr(sceneName))).append("/");
+    else
+        out.append(" url=\"").append(attr(sceneName)).append("/");
     if (value < line.size()) out.append(line.substr(value));
 }
 
@@ -192,63 +216,97 @@ bool isBlank(std::string_view text) {
     return true;
 }
 
-// Copies the image block of a pano.xml into the scene element: the opening
-// line with one more tab, and the lines inside the block.  The closing tag
-// is the caller's.  Lines are read whole, so that " url=" and "<image" are
-// found wherever they stand in a long line.
+// Copies the image blocks of a pano.xml into the scene element, in order:
+// each opening line with one more tab, and the lines inside each block.  A
+// panorama description often holds one block per device class (for example
+// a second <image devices="mobile">), and every one is copied.  The closing
+// tag of the last block is the caller's.  Lines are read whole, so that
+// " url=" and "<image" are found wherever they stand in a long line, and a
+// line may close one block and open the next.
 //
-// So that the scene element stays well-formed whatever the pano.xml holds: a
-// further image block closes the one before it; on the lines that open and
-// close a block only the block's own text is copied; and a pano.xml without
-// any image block, or whose block is not well-formed, gives an empty one
-// (with a warning).
+// So that the scene element stays well-formed whatever the pano.xml holds:
+// each block is closed before the next one begins; on the lines that open and
+// close a block only the block's own text is copied; a block that is not
+// well-formed on its own is left out (with a warning); and a pano.xml without
+// any usable image block gives an empty one (with a warning).
 bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::string& panoPath,
                     const std::string& sceneName, textconv::TextWriter& out) {
-    const std::string name = attr(sceneName);
-    std::string block;  // what goes into the scene element, checked before it is written
+    std::vector<std::string> blocks;  // each checked on its own before it is written
     bool copying = false;
-    int blocks = 0;
     std::string line;
     while (pano.readLine(line)) {
-        std::size_t open = line.find("<image");
-        if (open != std::string::npos) {
-            if (blocks > 0) block += "\t\t</image>\n";
-            block += '\t';
-            copying = true;
-            ++blocks;
-            // Markup before the opening tag is not part of the block.
-            if (!isBlank(std::string_view(line).substr(0, open))) {
-                line.erase(0, open);
-                open = 0;
+        std::string_view rest = line;
+        bool lineStart = true;
+        for (;;) {
+            const std::size_t open = rest.find("<image");
+            const std::size_t close = rest.find("</image>");
+            if (open != std::string_view::npos && (!copying || close == std::string_view::npos || open < close)) {
+                // A block opens here; one still open ends where it begins.
+                std::string_view before = rest.substr(0, open);
+                if (copying && !isBlank(before)) {
+                    writeImageLine(blocks.back(), before, sceneName);
+                    blocks.back() += '\n';
+                }
+                // The indentation of a line that opens a block stays.
+                if (!lineStart || !isBlank(before)) rest.remove_prefix(open);
+                blocks.emplace_back("\t");
+                copying = true;
+                lineStart = false;
+                const std::size_t end = rest.find("</image>");
+                if (end == std::string_view::npos) {
+                    writeImageLine(blocks.back(), rest, sceneName);
+                    break;
+                }
+                writeImageLine(blocks.back(), rest.substr(0, end), sceneName);
+                blocks.back() += '\n';
+                copying = false;
+                rest.remove_prefix(end + 8);
+                continue;
             }
-        }
-        if (!copying) continue;
-        const std::size_t close =
-            line.find("</image>", open == std::string::npos ? 0 : open);
-        if (close == std::string::npos) {
-            writeImageLine(block, line, name);
-            continue;
-        }
-        copying = false;
-        const std::string_view before = std::string_view(line).substr(0, close);
-        if (!isBlank(before)) {
-            writeImageLine(block, before, name);
-            block += '\n';
+            if (!copying) break;
+            if (close == std::string_view::npos) {
+                writeImageLine(blocks.back(), rest, sceneName);
+                break;
+            }
+            const std::string_view before = rest.substr(0, close);
+            if (!isBlank(before)) {
+                writeImageLine(blocks.back(), before, sceneName);
+                blocks.back() += '\n';
+            }
+            copying = false;
+            lineStart = false;
+            rest.remove_prefix(close + 8);
         }
     }
     if (pano.readFailed()) {
         run.error("cannot read %s", panoPath.c_str());
         return false;
     }
-    if (blocks == 0) {
+    std::vector<bool> wellFormed(blocks.size());
+    std::size_t usable = 0;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        wellFormed[k] = wellFormedContent(blocks[k] + "\t\t</image>\n");
+        if (wellFormed[k]) ++usable;
+    }
+    if (blocks.empty()) {
         run.warning("%s has no <image> block: the scene has no panorama image", panoPath.c_str());
         out.printf("\t\t<image>\n");
-    } else if (!wellFormedContent(block + "\t\t</image>\n")) {
+    } else if (usable == 0) {
         run.warning("the <image> block of %s is not well-formed XML: the scene has no panorama image",
                     panoPath.c_str());
         out.printf("\t\t<image>\n");
     } else {
-        out.write(block);
+        bool first = true;
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            if (!wellFormed[k]) {
+                run.warning("<image> block %zu of %s is not well-formed XML: it is left out", k + 1,
+                            panoPath.c_str());
+                continue;
+            }
+            if (!first) out.printf("\t\t</image>\n");
+            out.write(blocks[k]);
+            first = false;
+        }
     }
     return true;
 }

@@ -429,4 +429,59 @@ TEST(Vistacraft, KeepsTheImageBlockWellFormed) {
                                                 "\t\t</image>\n\n"));
 }
 
+// Image blocks as panorama tools write them: every block is copied in order,
+// each a well-formed element of its own, and each first address gets the
+// scene folder inside its own quotes.
+TEST(Vistacraft, CopiesEveryImageBlockWithItsAddresses) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* pano;
+        const char* image;    // the scene element from the image block on, before the hotspots
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"single-quoted url", "hall",
+         "<krpano>\n\t<image>\n\t\t<cube url='panos/x.tiles/pano_%s.jpg' />\n\t</image>\n</krpano>\n",
+         "\t\t<image>\n\t\t<cube url='hall/panos/x.tiles/pano_%s.jpg' />\n\t\t</image>\n\n", nullptr},
+        {"single-quoted url, apostrophe in the scene name", "it's",
+         "<krpano><image><cube url='panos/c_%s.jpg' /></image></krpano>\n",
+         "\t<image><cube url='it&apos;s/panos/c_%s.jpg' />\n\t\t</image>\n\n", nullptr},
+        {"two blocks on one line", "hall",
+         "<krpano><image><cube url=\"panos/a_%s.jpg\"/></image><image devices=\"mobile\"><cube "
+         "url=\"panos/m_%s.jpg\"/></image></krpano>\n",
+         "\t<image><cube url=\"hall/panos/a_%s.jpg\"/>\n\t\t</image>\n"
+         "\t<image devices=\"mobile\"><cube url=\"hall/panos/m_%s.jpg\"/>\n\t\t</image>\n\n",
+         nullptr},
+        {"a stray closing tag before the block", "hall",
+         "<krpano></image><image><cube url=\"panos/a_%s.jpg\"/></image></krpano>\n",
+         "\t<image><cube url=\"hall/panos/a_%s.jpg\"/>\n\t\t</image>\n\n", nullptr},
+        {"a block closed and the next opened on one line", "hall",
+         "<krpano>\n\t<image>\n\t\t<cube url=\"panos/a_%s.jpg\" />\n\t</image><image devices=\"mobile\">\n"
+         "\t\t<cube url=\"panos/m_%s.jpg\" />\n\t</image>\n</krpano>\n",
+         "\t\t<image>\n\t\t<cube url=\"hall/panos/a_%s.jpg\" />\n\t\t</image>\n"
+         "\t<image devices=\"mobile\">\n\t\t<cube url=\"hall/panos/m_%s.jpg\" />\n\t\t</image>\n\n",
+         nullptr},
+        {"a broken second block is left out", "hall",
+         "<krpano>\n\t<image>\n\t\t<cube url=\"panos/a_%s.jpg\" />\n\t</image>\n"
+         "\t<image devices=\"mobile\">\n\t\t<cube url=\"panos/m_%s.jpg\" <\n\t</image>\n</krpano>\n",
+         "\t\t<image>\n\t\t<cube url=\"hall/panos/a_%s.jpg\" />\n\t\t</image>\n\n",
+         "vistacraft: warning: <image> block 2 of Tour/hall/pano.xml is not well-formed XML: it is left out\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directories(dir / ("Tour/" + std::string(c.scene)));
+        writeFile(dir / "Tour/Tour.lst", std::string("#SCENE\n") + c.scene + " 0 0 $Hall\n");
+        writeFile(dir / ("Tour/" + std::string(c.scene) + "/pano.xml"), c.pano);
+        const auto result = vistacraft(dir, {"Tour"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, c.warning ? c.warning : "");
+        const std::string xml = readFile(dir / "Tour/Tour.xml");
+        const std::size_t start = xml.find("\r\n\r\n", xml.find("<preview url=")) + 4;
+        EXPECT_EQ(xml.substr(start, xml.find("\t\t<!-- Hotspots for Cross Link", start) - start),
+                  testsupport::crlf(c.image));
+        expectWellFormed(dir / "Tour/Tour.xml");
+    }
+}
+
 }  // namespace
