@@ -1,0 +1,19 @@
+#!/bin/sh
+# Regenerates the manual pages from their Markdown sources with pandoc.
+# The generated pages are committed, so building and installing need no pandoc.
+# Usage: sh docs/man/generate.sh   (from anywhere)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+command -v pandoc >/dev/null || { echo "generate.sh: pandoc is needed (apt-get install pandoc)" >&2; exit 1; }
+for source in "$here"/*.[15].md; do
+    page=${source%.md}
+    # Splice the parts that every program page shares, then convert.
+    awk -v options="$here/common-options.inc" -v status="$here/common-tail.inc" '
+        function splice(file,  line) { while ((getline line < file) > 0) print line; close(file) }
+        $0 == "<!-- options -->" { splice(options); next }
+        $0 == "<!-- status -->" { splice(status); next }
+        { print }' "$source" |
+    pandoc -s -f markdown-tex_math_dollars -t man |
+    awk -f "$here/tidy.awk" > "$page.tmp"
+    mv "$page.tmp" "$page"
+done
