@@ -7,23 +7,15 @@
 
 #include <cstring>
 
+#include "textconv/ansi.h"
+
 namespace menu {
 
+using textconv::ansiCharWidth;
+using textconv::findAnsiChar;
+using textconv::isBlank;
+
 namespace {
-
-bool isBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Bytes taken by the character at text[i]: 2 for a two-byte code, else 1.
-std::size_t charWidth(std::string_view text, std::size_t i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() &&
-        static_cast<unsigned char>(text[i + 1]) >= 0x21)
-        return 2;
-    return 1;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The '#' that makes a section line: the first one that is a character of
 // its own and not part of a numeric character reference ("&#" and a digit),
@@ -31,10 +23,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t sectionMark(std::string_view line) {
     bool afterAmpersand = false;
     for (std::size_t i = 0; i < line.size();) {
-        std::size_t width = charWidth(line, i);
+        std::size_t width = ansiCharWidth(line, i);
         if (width == 1) {
             char c = line[i];
-            if (c == '#' && !(afterAmpersand && i + 1 < line.size() && isDigit(line[i + 1])))
+            if (c == '#' && !(afterAmpersand && i + 1 < line.size() && textconv::isDigit(line[i + 1])))
                 return i;
             afterAmpersand = c == '&';
         } else {
@@ -48,10 +40,10 @@ std::size_t sectionMark(std::string_view line) {
 // Splits off the next blank-separated word of text from pos on; empty when
 // there is none.  pos moves past the word.
 std::string nextWord(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && isBlank(static_cast<unsigned char>(text[pos]))) ++pos;
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
     std::size_t start = pos;
-    while (pos < text.size() && !isBlank(static_cast<unsigned char>(text[pos])))
-        pos += charWidth(text, pos);
+    while (pos < text.size() && !isBlank(text[pos]))
+        pos += ansiCharWidth(text, pos);
     return std::string(text.substr(start, pos - start));
 }
 
@@ -60,37 +52,17 @@ std::string_view withoutLineEnd(std::string_view line) {
     return line;
 }
 
-bool onlyBlanks(std::string_view line) {
-    for (char c : line)
-        if (!isBlank(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 enum class Section { none, project, site, host, ignored };
 
-Section sectionNamed(std::string name) {
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+Section sectionNamed(std::string_view written) {
+    const std::string name = textconv::upperAscii(written);
     if (name.compare(0, 5, "#PROJ") == 0) return Section::project;
     if (name.compare(0, 4, "#SIT") == 0) return Section::site;
     if (name.compare(0, 4, "#HOS") == 0) return Section::host;
     return Section::ignored;
 }
 
-// Position of the last character of text (stepping over two-byte codes).
-std::size_t lastCharStart(std::string_view text) {
-    std::size_t last = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); i += charWidth(text, i)) last = i;
-    return last;
-}
-
 }  // namespace
-
-std::size_t findAnsiChar(std::string_view text, char c, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); i += charWidth(text, i))
-        if (text[i] == c) return i;
-    return std::string_view::npos;
-}
 
 void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity) {
     Section section = Section::none;
@@ -116,7 +88,7 @@ void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity
         // and host sections: it takes its slot with an empty value, so that
         // an editor can leave a title or the host empty on purpose.  Elsewhere
         // it carries nothing and is passed over without a warning.
-        if (onlyBlanks(text) && section != Section::project && section != Section::host) continue;
+        if (textconv::onlyBlanks(text) && section != Section::project && section != Section::host) continue;
 
         switch (section) {
         case Section::none:
@@ -172,7 +144,7 @@ void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity
         case Section::host: {
             std::size_t pos = 0;
             std::string host = nextWord(text, pos);
-            std::size_t last = lastCharStart(host);
+            std::size_t last = textconv::lastAnsiCharStart(host);
             if (last != std::string_view::npos && (host[last] == '/' || host[last] == '\\'))
                 host.erase(last);
             menu.hostValue = host;

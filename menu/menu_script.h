@@ -66,8 +66,4 @@ enum class LinkForm {
 // SceneSplit::startScene never yields one, whatever the start scene reads.
 LinkForm linkForm(const SiteRecord& site);
 
-// Position of the first byte c in text that is a character of its own, not
-// the trail byte of a two-byte code; npos when there is none.  c is ASCII.
-std::size_t findAnsiChar(std::string_view text, char c, std::size_t from = 0);
-
 }  // namespace menu

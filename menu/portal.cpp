@@ -23,22 +23,6 @@ CatalogueLayout catalogueLayout(int siteCount) {
     return layout;
 }
 
-namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-}  // namespace
-
-double leadingNumber(std::string_view text, bool* whole) {
-    std::size_t start = 0;
-    while (start < text.size() && isSpace(text[start])) ++start;
-    const std::size_t length = textconv::decimalNumberLength(text.substr(start));
-    if (whole) *whole = length > 0 && start == 0 && length == text.size();
-    return length == 0 ? 0.0 : textconv::decimalValue(text.substr(start, length), numberLimit);
-}
-
 MapCentre mapCentre(const MenuScript& menu) {
     MapCentre centre;
     if (menu.siteCount <= 0) return centre;
@@ -47,8 +31,8 @@ MapCentre mapCentre(const MenuScript& menu) {
     float sites = 0.0f;
     for (int k = 0; k < menu.siteCount; ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
-        latitudeSum = static_cast<float>(static_cast<double>(latitudeSum) + leadingNumber(site.latitude));
-        longitudeSum = static_cast<float>(static_cast<double>(longitudeSum) + leadingNumber(site.longitude));
+        latitudeSum = static_cast<float>(static_cast<double>(latitudeSum) + textconv::leadingNumber(site.latitude));
+        longitudeSum = static_cast<float>(static_cast<double>(longitudeSum) + textconv::leadingNumber(site.longitude));
         sites = static_cast<float>(static_cast<double>(sites) + 1.0);
     }
     centre.latitude = latitudeSum / sites;

@@ -17,24 +17,18 @@
 #include <cstdlib>
 
 #include "frontend/frontend.h"
+#include "textconv/ansi.h"
 #include "textconv/numbers.h"
 
 namespace scene {
 
 // ---- field scanning ---------------------------------------------------------
 
-namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-
-}  // namespace
+using textconv::isBlank;
 
 bool FieldScanner::skipSpace() {
     std::size_t i = 0;
-    while (i < rest_.size() && isSpace(rest_[i])) ++i;
+    while (i < rest_.size() && isBlank(rest_[i])) ++i;
     rest_.remove_prefix(i);
     if (rest_.empty()) stopped_ = true;
     return !stopped_;
@@ -42,7 +36,7 @@ bool FieldScanner::skipSpace() {
 
 void FieldScanner::stopAtBadField() {
     std::size_t end = 0;
-    while (end < rest_.size() && !isSpace(rest_[end])) ++end;
+    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
     badField_ = rest_.substr(0, end);
     stopped_ = true;
 }
@@ -50,7 +44,7 @@ void FieldScanner::stopAtBadField() {
 bool FieldScanner::text(std::string& out) {
     if (stopped_ || !skipSpace()) return false;
     std::size_t end = 0;
-    while (end < rest_.size() && !isSpace(rest_[end])) ++end;
+    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
     out.assign(rest_.substr(0, end));
     rest_.remove_prefix(end);
     ++fieldsRead_;
@@ -59,26 +53,26 @@ bool FieldScanner::text(std::string& out) {
 
 bool FieldScanner::integer(int& out) {
     if (stopped_ || !skipSpace()) return false;
-    const std::size_t length = textconv::integerLength(rest_);
-    if (length == 0) {
+    const textconv::NumberRead<long long> read = textconv::leadingInteger(rest_, INT32_MIN, INT32_MAX);
+    if (read.length == 0) {
         stopAtBadField();
         return false;
     }
-    out = static_cast<int>(textconv::integerValue(rest_.substr(0, length), INT32_MIN, INT32_MAX));
-    rest_.remove_prefix(length);
+    out = static_cast<int>(read.value);
+    rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
 }
 
 bool FieldScanner::real(float& out) {
     if (stopped_ || !skipSpace()) return false;
-    const std::size_t length = textconv::decimalNumberLength(rest_);
-    if (length == 0) {
+    const textconv::NumberRead<double> read = textconv::leadingDecimal(rest_, FLT_MAX);
+    if (read.length == 0) {
         stopAtBadField();
         return false;
     }
-    out = static_cast<float>(textconv::decimalValue(rest_.substr(0, length), FLT_MAX));
-    rest_.remove_prefix(length);
+    out = static_cast<float>(read.value);
+    rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
 }
@@ -226,10 +220,7 @@ private:
 
     void sectionLine(const std::string& field) {
         closeSection();
-        std::string key = field.substr(0, 5);
-        for (char& c : key) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
+        const std::string key = textconv::upperAscii(std::string_view(field).substr(0, 5));
         if (key == "#SCEN") {
             section_ = Section::scene;
             ++scenesRead_;

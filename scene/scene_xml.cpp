@@ -11,6 +11,7 @@
 #include "scene/wellformed.h"
 #include "scene/writers.h"
 #include "settings.h"
+#include "textconv/ansi.h"
 #include "textconv/escape.h"
 #include "textconv/textconv.h"
 #include "textconv/textfile.h"
@@ -25,11 +26,7 @@ bool containsNoCase(std::string_view text, std::string_view upperNeedle) {
     if (upperNeedle.size() > text.size()) return false;
     for (std::size_t i = 0; i + upperNeedle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        for (; k < upperNeedle.size(); ++k) {
-            char c = text[i + k];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c != upperNeedle[k]) break;
-        }
+        while (k < upperNeedle.size() && textconv::upperAscii(text[i + k]) == upperNeedle[k]) ++k;
         if (k == upperNeedle.size()) return true;
     }
     return false;
@@ -88,8 +85,7 @@ void writeHeader(textconv::TextWriter& out, const std::string& baseName) {
 std::string apostrophesEscaped(std::string_view value) {
     std::string result;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (static_cast<unsigned char>(value[i]) >= 0x80 && i + 1 < value.size() &&
-            static_cast<unsigned char>(value[i + 1]) >= 0x21) {
+        if (textconv::twoByteCodeAt(value, i)) {
             result.append(value.substr(i, 2));
             ++i;
         } else if (value[i] == '\'') {
@@ -120,7 +116,10 @@ void writeImageLine(std::string& out, std::string_view line, const std::string& 
     if (value < line.size()) out.append(line.substr(value));
 }
 
-bool isBlank(std::string_view text) {
+// True when text is only the indentation between tags: blanks, tabs and line
+// feeds.  Narrower than textconv::onlyBlanks on purpose: a stray carriage
+// return, vertical tab or form feed in a pano.xml is copied as it stands.
+bool onlyIndentation(std::string_view text) {
     for (char c : text) {
         if (c != ' ' && c != '\t' && c != '\n') return false;
     }
@@ -154,12 +153,12 @@ bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::s
             if (open != std::string_view::npos && (!copying || close == std::string_view::npos || open < close)) {
                 // A block opens here; one still open ends where it begins.
                 std::string_view before = rest.substr(0, open);
-                if (copying && !isBlank(before)) {
+                if (copying && !onlyIndentation(before)) {
                     writeImageLine(blocks.back(), before, sceneName);
                     blocks.back() += '\n';
                 }
                 // The indentation of a line that opens a block stays.
-                if (!lineStart || !isBlank(before)) rest.remove_prefix(open);
+                if (!lineStart || !onlyIndentation(before)) rest.remove_prefix(open);
                 blocks.emplace_back("\t");
                 copying = true;
                 lineStart = false;
@@ -180,7 +179,7 @@ bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::s
                 break;
             }
             const std::string_view before = rest.substr(0, close);
-            if (!isBlank(before)) {
+            if (!onlyIndentation(before)) {
                 writeImageLine(blocks.back(), before, sceneName);
                 blocks.back() += '\n';
             }
