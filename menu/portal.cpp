@@ -25,11 +25,11 @@ CatalogueLayout catalogueLayout(int siteCount) {
 
 MapCentre mapCentre(const MenuScript& menu) {
     MapCentre centre;
-    if (menu.siteCount <= 0) return centre;
+    if (menu.siteCount() <= 0) return centre;
     float latitudeSum = 0.0f;
     float longitudeSum = 0.0f;
     float sites = 0.0f;
-    for (int k = 0; k < menu.siteCount; ++k) {
+    for (int k = 0; k < menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
         latitudeSum = static_cast<float>(static_cast<double>(latitudeSum) + textconv::leadingNumber(site.latitude));
         longitudeSum = static_cast<float>(static_cast<double>(longitudeSum) + textconv::leadingNumber(site.longitude));
@@ -131,7 +131,7 @@ void writeMenuXml(textconv::TextWriter& out, const std::string& baseNameAnsi, co
     const std::string nameAttr = xmlAttr(baseNameAnsi);
     const std::string nameText = xmlText(baseNameAnsi);
     const std::string host = xmlAttr(menu.hostValue);
-    const CatalogueLayout layout = catalogueLayout(menu.siteCount);
+    const CatalogueLayout layout = catalogueLayout(menu.siteCount());
 
     out.printf("<?xml version=\"1.0\" encoding=\"utf-8\"?> \n");
     out.printf("<?xml-stylesheet type=\"text/xsl\" href=\"/VR/xsl3vr/krpano.xslt\"?> \n\n");
@@ -162,7 +162,7 @@ void writeMenuXml(textconv::TextWriter& out, const std::string& baseNameAnsi, co
     out.printf("\t\t\t<layer name=\"thumb_g\" url=\"/VR/style/earth_z.png\" align=\"center\" edge=\"center\" x=\"%d\"\n", layout.globeX);
     out.printf("\t\t\t\tonclick=\"clearthumbs(); clearscenebuttons(); loadpano(%sg.xml, null, MERGE,BLEND(0.5));\"\n", nameAttr.c_str());
     out.printf("\t\t\t\tonhover=\"showtext('Tour Map', hoverstyle);\"/> \n\n");
-    for (int k = 1; k <= menu.siteCount; ++k) {
+    for (int k = 1; k <= menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k - 1)];
         const std::string scene = xmlAttr(site.scene);
         const std::string startScene = xmlAttr(site.startScene);
@@ -223,7 +223,7 @@ void writeMapXml(textconv::TextWriter& out, const std::string& baseNameAnsi, con
     out.printf("\t           y=\"0\"\n");
     out.printf("\t           scale=\"1.0\"\n");
     out.printf("\t           />\n\n");
-    for (int k = 1; k <= menu.siteCount; ++k) {
+    for (int k = 1; k <= menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k - 1)];
         const std::string latitude = xmlAttr(site.latitude);
         const std::string longitude = xmlAttr(site.longitude);

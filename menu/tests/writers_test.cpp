@@ -46,7 +46,6 @@ menu::MenuScript sitesAt(const std::vector<std::pair<std::string, std::string>>&
         site.longitude = longitude;
         script.sites.push_back(site);
     }
-    script.siteCount = static_cast<int>(script.sites.size());
     return script;
 }
 
