@@ -313,6 +313,8 @@ private:
         ++s.galleryCount;
     }
 
+    // A data line of the open section: the fields before its '$', then the
+    // text after it.
     void dataLine(const std::string& line) {
         if (section_ == Section::none) {
             lines_.warn("line skipped: it stands before the first section line");
@@ -329,104 +331,108 @@ private:
         // sections from the whole line, so that a trailing text field left
         // out takes the first word of the title, '$' included.
         const std::string_view whole(line);
-        const std::string_view beforeDollar = whole.substr(0, dollar);
-        Scene& s = scene();
-        const auto i = static_cast<std::size_t>(entries_);
         switch (section_) {
-        case Section::scene: {
+        case Section::scene:
             if (entries_ >= 1) {
                 lines_.warn("line skipped: the scene is defined by the first line of its "
                             "#SCENE section");
                 return;
             }
-            LineFields fields(whole, lines_);
-            fields.text("name", s.name);
-            const bool h = fields.integer("hlookat", s.hlookat, 0, false);
-            const bool v = fields.integer("vlookat", s.vlookat, 0, false);
-            fields.report();
-            if (h && !v) {
-                lines_.warn("hlookat given without vlookat: the view is read as 0 0");
-                s.hlookat = 0;
-            }
-            s.title = text;
+            readScene(whole, text);
             break;
-        }
         case Section::crossLink:
-        case Section::outLink: {
+        case Section::outLink:
             if (full()) return;
-            CrossLink link;
-            LineFields fields(beforeDollar, lines_);
-            fields.text("target", link.target);
-            fields.integer("ath", link.ath);
-            fields.integer("atv", link.atv);
-            fields.text("style", link.style);
-            fields.integer("lookat", link.lookat, noLookat, false);
-            fields.report();
-            link.hoverText = text;
-            if (section_ == Section::crossLink) {
-                s.crossLinks[i] = link;
-            } else {
-                OutLink& out = s.outLinks[i];
-                out.target = link.target;
-                out.ath = link.ath;
-                out.atv = link.atv;
-                out.style = link.style;
-                out.lookat = link.lookat;
-                out.hoverText = link.hoverText;
-            }
+            readLink(entry(section_ == Section::crossLink ? scene().crossLinks : scene().outLinks),
+                     whole.substr(0, dollar), text);
             break;
-        }
-        case Section::still: {
+        case Section::still:
             if (full()) return;
-            StillImage& still = s.stills[i];
-            LineFields fields(whole, lines_);
-            fields.text("name", still.name);
-            fields.integer("ath", still.ath);
-            fields.integer("atv", still.atv);
-            fields.real("scale", still.scale, 1);
-            const bool hasDistorted = fields.integer("distorted", still.distorted);
-            fields.integer("rx", still.rx);
-            fields.integer("ry", still.ry);
-            fields.integer("rz", still.rz);
-            fields.report();
-            if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
-                lines_.warn(format("distorted is %d, not 0 or 1: written as true", still.distorted));
-            }
-            still.hoverText = text;
+            readStill(entry(scene().stills), whole, text);
             break;
-        }
-        case Section::video: {
+        case Section::video:
             if (full()) return;
-            VideoLink& video = s.videos[i];
-            LineFields fields(whole, lines_);
-            fields.text("name", video.name);
-            fields.integer("ath", video.ath);
-            fields.integer("atv", video.atv);
-            fields.integer("kind", video.kind);
-            fields.report();
-            video.title = text;
+            readVideo(entry(scene().videos), whole, text);
             break;
-        }
-        case Section::reference: {
+        case Section::reference:
             if (full()) return;
-            Reference& ref = s.references[i];
-            LineFields fields(whole, lines_);
-            fields.text("target", ref.target);
-            fields.integer("ath", ref.ath);
-            fields.integer("atv", ref.atv);
-            fields.text("icon", ref.icon);
-            fields.real("scale", ref.scale, 1);
-            fields.report();
-            ref.title = text;
+            readReference(entry(scene().references), whole, text);
             break;
-        }
-        case Section::gallery: {
+        case Section::gallery:
             objectLine(whole, text);
             return;
-        }
         default: return;
         }
         ++entries_;
+    }
+
+    // The slot of the current scene that the next entry of a section fills.
+    template <typename T>
+    T& entry(std::array<T, maxEntries>& table) {
+        return table[static_cast<std::size_t>(entries_)];
+    }
+
+    void readScene(std::string_view fieldsText, const std::string& text) {
+        Scene& s = scene();
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", s.name);
+        const bool h = fields.integer("hlookat", s.hlookat, 0, false);
+        const bool v = fields.integer("vlookat", s.vlookat, 0, false);
+        fields.report();
+        if (h && !v) {
+            lines_.warn("hlookat given without vlookat: the view is read as 0 0");
+            s.hlookat = 0;
+        }
+        s.title = text;
+    }
+
+    void readLink(Link& link, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("target", link.target);
+        fields.integer("ath", link.ath);
+        fields.integer("atv", link.atv);
+        fields.text("style", link.style);
+        fields.integer("lookat", link.lookat, noLookat, false);
+        fields.report();
+        link.hoverText = text;
+    }
+
+    void readStill(StillImage& still, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", still.name);
+        fields.integer("ath", still.ath);
+        fields.integer("atv", still.atv);
+        fields.real("scale", still.scale, 1);
+        const bool hasDistorted = fields.integer("distorted", still.distorted);
+        fields.integer("rx", still.rx);
+        fields.integer("ry", still.ry);
+        fields.integer("rz", still.rz);
+        fields.report();
+        if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
+            lines_.warn(format("distorted is %d, not 0 or 1: written as true", still.distorted));
+        }
+        still.hoverText = text;
+    }
+
+    void readVideo(VideoLink& video, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", video.name);
+        fields.integer("ath", video.ath);
+        fields.integer("atv", video.atv);
+        fields.integer("kind", video.kind);
+        fields.report();
+        video.title = text;
+    }
+
+    void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("target", ref.target);
+        fields.integer("ath", ref.ath);
+        fields.integer("atv", ref.atv);
+        fields.text("icon", ref.icon);
+        fields.real("scale", ref.scale, 1);
+        fields.report();
+        ref.title = text;
     }
 
     bool full() {
@@ -499,13 +505,13 @@ std::string sceneListing(const SceneModel& model) {
         out += format("\n#Scene %d: %s %s (%d, %d)\n\n", n + 1, c(s.title).c_str(),
                       c(s.name).c_str(), s.hlookat, s.vlookat);
         for (int j = 0; j < s.crossLinkCount; ++j) {
-            const CrossLink& l = s.crossLinks[static_cast<std::size_t>(j)];
+            const Link& l = s.crossLinks[static_cast<std::size_t>(j)];
             out += format("  Cross Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
         for (int j = 0; j < s.outLinkCount; ++j) {
-            const OutLink& l = s.outLinks[static_cast<std::size_t>(j)];
+            const Link& l = s.outLinks[static_cast<std::size_t>(j)];
             out += format("  Out Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }

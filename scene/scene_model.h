@@ -13,23 +13,16 @@ inline constexpr int maxScenes = 12;
 inline constexpr int maxEntries = 30;          // of each kind, per scene
 inline constexpr int maxGalleryObjects = 100;  // in the whole script
 
-// lookat of a cross or out link that turns nowhere after loading.
+// lookat of a link that turns nowhere after loading.
 inline constexpr int noLookat = 360;
 
-struct CrossLink {
-    std::string target;  // name of the scene to load
+// A hotspot that loads another panorama: a cross link loads a scene of the
+// tour by its name, an out link a krpano XML file, optionally "file(scene)".
+struct Link {
+    std::string target;
     int ath = 0;
     int atv = 0;
     std::string style;  // krpano hotspot style
-    int lookat = noLookat;
-    std::string hoverText;
-};
-
-struct OutLink {
-    std::string target;  // krpano XML file, optionally "file(scene)"
-    int ath = 0;
-    int atv = 0;
-    std::string style;
     int lookat = noLookat;
     std::string hoverText;
 };
@@ -50,9 +43,15 @@ struct VideoLink {
     std::string name;  // video file name without extension
     int ath = 0;
     int atv = 0;
-    int kind = 0;  // 1 played in place, 2 video icon, 3 360-degree video icon
+    int kind = 0;  // videoPlayedInPlace, videoIcon, video360Icon or any other number
     std::string title;
 };
+
+// Kinds of a video link.  Any other number gives an icon hotspot without a
+// picture of its own.
+inline constexpr int videoPlayedInPlace = 1;  // a player in the panorama
+inline constexpr int videoIcon = 2;           // an icon that opens the video's panorama
+inline constexpr int video360Icon = 3;        // the same, with the 360-degree video icon
 
 struct Gallery {
     int ath = 0;
@@ -65,11 +64,16 @@ struct Gallery {
 
 struct GalleryObject {
     std::string file;  // file name without extension
-    int type = 0;      // 1 picture, 2 video
+    int type = 0;      // galleryPicture, galleryVideo or any other number
     float scale = 1;
     std::string explanation;  // explanation page, or a text beginning with '$' when none
     std::string title;
 };
+
+// Types of a gallery object; an object of any other type gets no picture or
+// video hotspot in its gallery's scene.
+inline constexpr int galleryPicture = 1;
+inline constexpr int galleryVideo = 2;
 
 struct Reference {
     std::string target;  // address to open
@@ -85,9 +89,9 @@ struct Scene {
     std::string title;
     int hlookat = 0;
     int vlookat = 0;
-    std::array<CrossLink, maxEntries> crossLinks;
+    std::array<Link, maxEntries> crossLinks;
     int crossLinkCount = 0;
-    std::array<OutLink, maxEntries> outLinks;
+    std::array<Link, maxEntries> outLinks;
     int outLinkCount = 0;
     std::array<StillImage, maxEntries> stills;
     int stillCount = 0;

@@ -233,7 +233,7 @@ void endClickWithLookat(textconv::TextWriter& out, int lookat) {
 void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Cross Link -->\n\n");
     for (int j = 1; j <= s.crossLinkCount; ++j) {
-        const CrossLink& l = s.crossLinks[static_cast<std::size_t>(j - 1)];
+        const Link& l = s.crossLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"CrossLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
         out.printf("\t\t\tatv=\"%d\"\n", l.atv);
@@ -248,7 +248,7 @@ void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
 void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Out Link -->\n\n");
     for (int j = 1; j <= s.outLinkCount; ++j) {
-        const OutLink& l = s.outLinks[static_cast<std::size_t>(j - 1)];
+        const Link& l = s.outLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"OutLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
         out.printf("\t\t\tatv=\"%d\"\n", l.atv);
@@ -294,7 +294,7 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
     for (int j = 1; j <= s.videoCount; ++j) {
         const VideoLink& v = s.videos[static_cast<std::size_t>(j - 1)];
         const std::string title = attr(v.title);
-        if (v.kind == 1) {
+        if (v.kind == videoPlayedInPlace) {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\turl=\"%%SWFPATH%%/plugins/videoplayer.swf\"\n");
             out.printf("\t\t\talturl=\"%%SWFPATH%%/plugins/videoplayer.js\"\n");
@@ -316,8 +316,8 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
         } else {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\ttype=\"image\"\n");
-            if (v.kind == 2) out.printf("\t\t\turl=\"/VR/style/video60.png\"\n");
-            if (v.kind == 3) out.printf("\t\t\turl=\"/VR/style/video360x60.png\"\n");
+            if (v.kind == videoIcon) out.printf("\t\t\turl=\"/VR/style/video60.png\"\n");
+            if (v.kind == video360Icon) out.printf("\t\t\turl=\"/VR/style/video360x60.png\"\n");
             out.printf("\t\t\tzorder=\"3\"\n");
             out.printf("\t\t\tath=\"%d\"\n", v.ath);
             out.printf("\t\t\tatv=\"%d\"\n", v.atv);

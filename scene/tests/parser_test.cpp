@@ -85,7 +85,7 @@ TEST(SceneParser, ReadsTheSmallExample) {
     EXPECT_EQ(hall.hlookat, 90);
     EXPECT_EQ(hall.vlookat, 0);
     ASSERT_EQ(hall.crossLinkCount, 1);
-    const CrossLink& link = hall.crossLinks[0];
+    const Link& link = hall.crossLinks[0];
     EXPECT_EQ(link.target, "court");
     EXPECT_EQ(link.ath, 120);
     EXPECT_EQ(link.atv, -5);
