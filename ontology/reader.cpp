@@ -49,29 +49,31 @@ std::string arrowsOfLineStyle(std::string_view lineStyle) {
 
 OntologyReader::OntologyReader(OntologyModel& model, Warn warn) : model_(model), warn_(std::move(warn)) {}
 
+// A section that a header closes keeps the records stored since its own
+// header: a repeated header with no records after it empties its table.
 void OntologyReader::closeSection() {
     switch (section_) {
-    case Section::project: counts_[0] = stored_; break;
-    case Section::classes: counts_[1] = stored_; break;
-    case Section::relations: counts_[2] = stored_; break;
-    case Section::nodes: counts_[3] = stored_; break;
-    case Section::links: counts_[4] = stored_; break;
+    case Section::project: model_.project.resize(stored_); break;
+    case Section::classes: model_.classes.resize(stored_); break;
+    case Section::relations: model_.relations.resize(stored_); break;
+    case Section::nodes: model_.nodes.resize(stored_); break;
+    case Section::links: model_.links.resize(stored_); break;
     default: break;
     }
 }
 
 // The next slot of the current section's table, reset to a fresh record.  A
-// header that repeats a section starts it over at its first slot.
+// header that repeats a section starts it over at its first slot, and the
+// records of the earlier section beyond the new ones are dropped.
 template <typename T>
 T& OntologyReader::slot(std::vector<T>& table) {
     if (stored_ < table.size())
         table[stored_] = T{};
     else
         table.emplace_back();
-    T& record = table[stored_];
     ++stored_;
-    closeSection();
-    return record;
+    table.resize(stored_);
+    return table.back();
 }
 
 bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
@@ -226,16 +228,6 @@ void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     link.node2 = words[1];
     link.relation = words[2];
     if (words.size() >= 4) link.qualifier = words[3];
-}
-
-// The end of the file closes no section: a repeated header with no records
-// after it, as the last header of the file, leaves its section as it was.
-void OntologyReader::finish() {
-    model_.project.resize(counts_[0]);
-    model_.classes.resize(counts_[1]);
-    model_.relations.resize(counts_[2]);
-    model_.nodes.resize(counts_[3]);
-    model_.links.resize(counts_[4]);
 }
 
 }  // namespace ontology
