@@ -122,9 +122,9 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
 }  // namespace
 
 void writeGalleryScenes(const SceneModel& model, textconv::TextWriter& out) {
-    for (int index = 0; index < model.sceneCount; ++index) {
+    for (int index = 0; index < countOf(model.scenes); ++index) {
         const Scene& s = model.scenes[static_cast<std::size_t>(index)];
-        for (int g = 1; g <= s.galleryCount; ++g) writeGalleryScene(out, model, s, index + 1, g);
+        for (int g = 1; g <= countOf(s.galleries); ++g) writeGalleryScene(out, model, s, index + 1, g);
     }
     out.printf("\t<action name=\"startup\">\n");
     out.printf("\t\tloadscene(get(scene[0].name), null, MERGE);\n");

@@ -175,11 +175,11 @@ public:
     Parser(ScriptLines& lines, SceneModel& model) : lines_(lines), model_(model) {}
 
     void run() {
+        model_.scenes.resize(1);  // sections before the first #SCENE belong to scene 1
         std::string line;
         while (lines_.nextLine(line)) handleLine(line);
         closeSection();
-        model_.sceneCount = scenesRead_ < maxScenes ? scenesRead_ : maxScenes;
-        model_.galleryObjectCount = nextObject_;
+        model_.scenes.resize(static_cast<std::size_t>(scenesRead_ < maxScenes ? scenesRead_ : maxScenes));
     }
 
 private:
@@ -204,16 +204,18 @@ private:
         dataLine(line);
     }
 
-    // Stores the entry counter of an open section as the scene's count.
+    // The scene keeps the entries of the section just closed: a repeated
+    // section replaces the entries of the one before it.
     void closeSection() {
         if (beyondCapacity_) return;
         Scene& s = scene();
+        const auto kept = static_cast<std::size_t>(entries_);
         switch (section_) {
-        case Section::crossLink: s.crossLinkCount = entries_; break;
-        case Section::outLink: s.outLinkCount = entries_; break;
-        case Section::still: s.stillCount = entries_; break;
-        case Section::video: s.videoCount = entries_; break;
-        case Section::reference: s.referenceCount = entries_; break;
+        case Section::crossLink: s.crossLinks.resize(kept); break;
+        case Section::outLink: s.outLinks.resize(kept); break;
+        case Section::still: s.stills.resize(kept); break;
+        case Section::video: s.videos.resize(kept); break;
+        case Section::reference: s.references.resize(kept); break;
         default: break;
         }
     }
@@ -232,6 +234,7 @@ private:
             } else {
                 beyondCapacity_ = false;
                 currentScene_ = scenesRead_ - 1;
+                if (countOf(model_.scenes) < scenesRead_) model_.scenes.emplace_back();
             }
         } else if (key == "#GALL") {
             section_ = Section::gallery;
@@ -239,7 +242,7 @@ private:
             // as a repeated section of any other kind does.
             if (!beyondCapacity_) {
                 auto& opened = galleryOpened_[static_cast<std::size_t>(currentScene_)];
-                if (opened) scene().galleryCount = 0;
+                if (opened) scene().galleries.clear();
                 opened = true;
             }
         } else if (key == "#CROS") {
@@ -291,14 +294,13 @@ private:
             return;
         }
         Scene& s = scene();
-        if (s.galleryCount >= maxEntries) {
+        if (countOf(s.galleries) >= maxEntries) {
             lines_.warn(format("gallery line skipped: a scene holds at most %d galleries; its "
                                "objects are skipped too",
                                maxEntries));
             return;
         }
-        Gallery& g = s.galleries[static_cast<std::size_t>(s.galleryCount)];
-        g = Gallery{};
+        Gallery& g = s.galleries.emplace_back();
         g.title = titleOf(line, dollar);
         LineFields fields(line, lines_);
         std::string first;
@@ -307,10 +309,9 @@ private:
         fields.integer("ath", g.ath);
         fields.integer("atv", g.atv);
         fields.report();
-        g.firstObject = nextObject_;
+        g.firstObject = countOf(model_.galleryObjects);
         g.objectCount = 0;
-        currentGallery_ = s.galleryCount;
-        ++s.galleryCount;
+        currentGallery_ = countOf(s.galleries) - 1;
     }
 
     // A data line of the open section: the fields before its '$', then the
@@ -366,10 +367,13 @@ private:
         ++entries_;
     }
 
-    // The slot of the current scene that the next entry of a section fills.
+    // The slot of the current scene that the next entry of a section fills:
+    // a repeated section fills the slots of the one before it again.
     template <typename T>
-    T& entry(std::array<T, maxEntries>& table) {
-        return table[static_cast<std::size_t>(entries_)];
+    T& entry(std::vector<T>& table) {
+        const auto i = static_cast<std::size_t>(entries_);
+        if (i < table.size()) return table[i] = T{};
+        return table.emplace_back();
     }
 
     void readScene(std::string_view fieldsText, const std::string& text) {
@@ -446,13 +450,13 @@ private:
             lines_.warn("object line skipped: no gallery line of this scene stands before it");
             return;
         }
-        if (nextObject_ >= maxGalleryObjects) {
+        if (countOf(model_.galleryObjects) >= maxGalleryObjects) {
             lines_.warn(format("object line skipped: a scene script holds at most %d gallery "
                                "objects",
                                maxGalleryObjects));
             return;
         }
-        GalleryObject& object = model_.galleryObjects[static_cast<std::size_t>(nextObject_)];
+        GalleryObject& object = model_.galleryObjects.emplace_back();
         LineFields fields(line, lines_);
         fields.text("file", object.file);
         fields.integer("type", object.type);
@@ -460,7 +464,6 @@ private:
         fields.text("explanation", object.explanation);
         fields.report();
         object.title = title;
-        ++nextObject_;
         ++scene().galleries[static_cast<std::size_t>(currentGallery_)].objectCount;
     }
 
@@ -472,7 +475,6 @@ private:
     bool beyondCapacity_ = false;
     int entries_ = 0;
     int currentGallery_ = -1;
-    int nextObject_ = 0;
     std::array<bool, maxScenes> galleryOpened_{};  // a #GALLERY section was opened in the scene
 };
 
@@ -500,36 +502,36 @@ void parseSceneScript(frontend::ListFile& list, SceneModel& model) {
 std::string sceneListing(const SceneModel& model) {
     std::string out;
     auto c = [](const std::string& ansi) { return frontend::consoleText(ansi); };
-    for (int n = 0; n < model.sceneCount; ++n) {
+    for (int n = 0; n < countOf(model.scenes); ++n) {
         const Scene& s = model.scenes[static_cast<std::size_t>(n)];
         out += format("\n#Scene %d: %s %s (%d, %d)\n\n", n + 1, c(s.title).c_str(),
                       c(s.name).c_str(), s.hlookat, s.vlookat);
-        for (int j = 0; j < s.crossLinkCount; ++j) {
+        for (int j = 0; j < countOf(s.crossLinks); ++j) {
             const Link& l = s.crossLinks[static_cast<std::size_t>(j)];
             out += format("  Cross Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.outLinkCount; ++j) {
+        for (int j = 0; j < countOf(s.outLinks); ++j) {
             const Link& l = s.outLinks[static_cast<std::size_t>(j)];
             out += format("  Out Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.stillCount; ++j) {
+        for (int j = 0; j < countOf(s.stills); ++j) {
             const StillImage& p = s.stills[static_cast<std::size_t>(j)];
             out += format("  Still Image %d: %s %s[%g] (%d, %d) %d %d %d\n", j + 1,
                           c(p.hoverText).c_str(), c(p.name).c_str(), static_cast<double>(p.scale),
                           p.ath, p.atv, p.rx, p.ry, p.rz);
         }
         out += "\n";
-        for (int j = 0; j < s.videoCount; ++j) {
+        for (int j = 0; j < countOf(s.videos); ++j) {
             const VideoLink& v = s.videos[static_cast<std::size_t>(j)];
             out += format("  Video %d: %s %s[%d] (%d, %d)\n", j + 1, c(v.title).c_str(),
                           c(v.name).c_str(), v.kind, v.ath, v.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.galleryCount; ++j) {
+        for (int j = 0; j < countOf(s.galleries); ++j) {
             const Gallery& g = s.galleries[static_cast<std::size_t>(j)];
             out += format("  Gallery %d: %s %s (%d, %d) %d-%d\n", j + 1, c(g.title).c_str(),
                           c(g.folder).c_str(), g.ath, g.atv, g.firstObject, g.objectCount);
@@ -540,7 +542,7 @@ std::string sceneListing(const SceneModel& model) {
             }
         }
         out += "\n";
-        for (int j = 0; j < s.referenceCount; ++j) {
+        for (int j = 0; j < countOf(s.references); ++j) {
             const Reference& r = s.references[static_cast<std::size_t>(j)];
             out += format("  Reference %d: %s %s %s[%g] (%d, %d)\n", j + 1, c(r.title).c_str(),
                           c(r.target).c_str(), c(r.icon).c_str(), static_cast<double>(r.scale),

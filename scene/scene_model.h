@@ -2,9 +2,8 @@
 // scene script gives them.  Texts are ANSI text as read from the script.
 #pragma once
 
-#include <array>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace scene {
 
@@ -84,30 +83,31 @@ struct Reference {
     std::string title;
 };
 
+// A scene and its hotspots; each list holds at most maxEntries.
 struct Scene {
     std::string name;  // folder below the list directory and krpano scene name
     std::string title;
     int hlookat = 0;
     int vlookat = 0;
-    std::array<Link, maxEntries> crossLinks;
-    int crossLinkCount = 0;
-    std::array<Link, maxEntries> outLinks;
-    int outLinkCount = 0;
-    std::array<StillImage, maxEntries> stills;
-    int stillCount = 0;
-    std::array<VideoLink, maxEntries> videos;
-    int videoCount = 0;
-    std::array<Gallery, maxEntries> galleries;
-    int galleryCount = 0;
-    std::array<Reference, maxEntries> references;
-    int referenceCount = 0;
+    std::vector<Link> crossLinks;
+    std::vector<Link> outLinks;
+    std::vector<StillImage> stills;
+    std::vector<VideoLink> videos;
+    std::vector<Gallery> galleries;
+    std::vector<Reference> references;
 };
 
+// At most maxScenes scenes and maxGalleryObjects gallery objects.
 struct SceneModel {
-    std::array<Scene, maxScenes> scenes;
-    int sceneCount = 0;
-    std::array<GalleryObject, maxGalleryObjects> galleryObjects;
-    int galleryObjectCount = 0;
+    std::vector<Scene> scenes;
+    std::vector<GalleryObject> galleryObjects;
 };
+
+// The number of items in a list of the model, for loops that number them
+// from 1 as the outputs do.
+template <typename T>
+int countOf(const std::vector<T>& items) {
+    return static_cast<int>(items.size());
+}
 
 }  // namespace scene

@@ -232,7 +232,7 @@ void endClickWithLookat(textconv::TextWriter& out, int lookat) {
 
 void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Cross Link -->\n\n");
-    for (int j = 1; j <= s.crossLinkCount; ++j) {
+    for (int j = 1; j <= countOf(s.crossLinks); ++j) {
         const Link& l = s.crossLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"CrossLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
@@ -247,7 +247,7 @@ void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Out Link -->\n\n");
-    for (int j = 1; j <= s.outLinkCount; ++j) {
+    for (int j = 1; j <= countOf(s.outLinks); ++j) {
         const Link& l = s.outLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"OutLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
@@ -272,7 +272,7 @@ void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Still Images -->\n\n");
-    for (int j = 1; j <= s.stillCount; ++j) {
+    for (int j = 1; j <= countOf(s.stills); ++j) {
         const StillImage& p = s.stills[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"StillImage-%d-%d\" style=\"flyoutimage\"\n", i, j);
         out.printf("\t\t\turl=\"photo/%s.jpg\"\n", attr(p.name).c_str());
@@ -291,7 +291,7 @@ void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::string& base) {
     out.printf("\t\t<!-- Hotspots for Video Links -->\n\n");
-    for (int j = 1; j <= s.videoCount; ++j) {
+    for (int j = 1; j <= countOf(s.videos); ++j) {
         const VideoLink& v = s.videos[static_cast<std::size_t>(j - 1)];
         const std::string title = attr(v.title);
         if (v.kind == videoPlayedInPlace) {
@@ -333,7 +333,7 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
 
 void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Galleries -->\n\n");
-    for (int g = 1; g <= s.galleryCount; ++g) {
+    for (int g = 1; g <= countOf(s.galleries); ++g) {
         const Gallery& gallery = s.galleries[static_cast<std::size_t>(g - 1)];
         out.printf("\t\t<hotspot name=\"GalleryEntrance-%d-%d\" style=\"flyoutimage\"\n", i, g);
         out.printf("\t\t\ttype=\"image\"\n");
@@ -350,7 +350,7 @@ void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for External References -->\n\n");
-    for (int j = 1; j <= s.referenceCount; ++j) {
+    for (int j = 1; j <= countOf(s.references); ++j) {
         const Reference& r = s.references[static_cast<std::size_t>(j - 1)];
         const std::string title = attr(r.title);
         const std::string target = attr(r.target);
@@ -389,7 +389,7 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
                    const std::string& baseName, textconv::TextWriter& out) {
     writeHeader(out, baseName);
     const std::string base = attr(frontend::commandTextAnsi(baseName));
-    for (int index = 0; index < model.sceneCount; ++index) {
+    for (int index = 0; index < countOf(model.scenes); ++index) {
         const Scene& s = model.scenes[static_cast<std::size_t>(index)];
         if (s.name.empty()) continue;
         const int i = index + 1;
