@@ -14,6 +14,7 @@ namespace menu {
 using textconv::ansiCharWidth;
 using textconv::findAnsiChar;
 using textconv::isBlank;
+using textconv::withoutLineEnd;
 
 namespace {
 
@@ -45,11 +46,6 @@ std::string nextWord(std::string_view text, std::size_t& pos) {
     while (pos < text.size() && !isBlank(text[pos]))
         pos += ansiCharWidth(text, pos);
     return std::string(text.substr(start, pos - start));
-}
-
-std::string_view withoutLineEnd(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    return line;
 }
 
 enum class Section { none, project, site, host, ignored };

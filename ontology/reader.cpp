@@ -84,7 +84,7 @@ bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
 }
 
 void OntologyReader::readLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    line = textconv::withoutLineEnd(line);
     const std::vector<std::string_view> words = splitWords(line);
 
     if (!words.empty() && words[0][0] == '#') {

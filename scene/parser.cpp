@@ -263,9 +263,7 @@ private:
     }
 
     static std::string titleOf(const std::string& line, std::size_t dollar) {
-        std::string title = line.substr(dollar + 1);
-        if (!title.empty() && title.back() == '\n') title.pop_back();
-        return title;
+        return std::string(textconv::withoutLineEnd(std::string_view(line).substr(dollar + 1)));
     }
 
     // A line that would belong to a scene beyond the capacity, or to a

@@ -41,6 +41,12 @@ inline std::size_t lastAnsiCharStart(std::string_view text) {
     return last;
 }
 
+// A line piece as the list file gives it, without its line feed.
+inline std::string_view withoutLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+}
+
 // White space as the C library's isspace sees it in the "C" locale: blank,
 // tab, line feed, carriage return, vertical tab and form feed.
 inline bool isBlank(char c) {
