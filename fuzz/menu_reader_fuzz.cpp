@@ -31,8 +31,8 @@ void readAs(const fuzz::Folder& dir, const std::string& listPath, const std::str
     FUZZ_CHECK(fuzz::readFile(listPath) == input, "the list file changed");
     FUZZ_CHECK(!fuzz::exists(dir / "menu.asc"), "the scratch list was left behind");
     menu::splitSceneFields(script, split);
-    FUZZ_CHECK(script.siteCount >= 0 && script.siteCount <= capacity, "site count beyond the capacity");
-    FUZZ_CHECK(script.sites.size() == static_cast<std::size_t>(script.siteCount), "sites and site count differ");
+    FUZZ_CHECK(script.siteCount() >= 0 && script.siteCount() <= capacity, "site count beyond the capacity");
+    FUZZ_CHECK(script.sites.size() == static_cast<std::size_t>(script.siteCount()), "sites and site count differ");
     for (const menu::SiteRecord& site : script.sites) {
         menu::LinkForm form = menu::linkForm(site);
         if (split == menu::SceneSplit::startScene)

@@ -53,18 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto model = std::make_unique<scene::SceneModel>();
     scene::parseSceneScript(lines, *model);
 
-    FUZZ_CHECK(model->sceneCount >= 0 && model->sceneCount <= scene::maxScenes, "scene count");
-    FUZZ_CHECK(model->galleryObjectCount >= 0 && model->galleryObjectCount <= scene::maxGalleryObjects,
+    FUZZ_CHECK(scene::countOf(model->scenes) >= 0 && scene::countOf(model->scenes) <= scene::maxScenes, "scene count");
+    FUZZ_CHECK(scene::countOf(model->galleryObjects) >= 0 &&
+                   scene::countOf(model->galleryObjects) <= scene::maxGalleryObjects,
                "gallery object count");
-    for (int k = 0; k < model->sceneCount; ++k) {
+    for (int k = 0; k < scene::countOf(model->scenes); ++k) {
         const scene::Scene& s = model->scenes[static_cast<std::size_t>(k)];
-        for (int count : {s.crossLinkCount, s.outLinkCount, s.stillCount, s.videoCount, s.galleryCount,
-                          s.referenceCount})
+        for (int count : {scene::countOf(s.crossLinks), scene::countOf(s.outLinks), scene::countOf(s.stills),
+                          scene::countOf(s.videos), scene::countOf(s.galleries), scene::countOf(s.references)})
             FUZZ_CHECK(count >= 0 && count <= scene::maxEntries, "entry count of scene " + std::to_string(k));
-        for (int g = 0; g < s.galleryCount; ++g) {
+        for (int g = 0; g < scene::countOf(s.galleries); ++g) {
             const scene::Gallery& gallery = s.galleries[static_cast<std::size_t>(g)];
             FUZZ_CHECK(gallery.firstObject >= 0 && gallery.objectCount >= 0 &&
-                           gallery.firstObject + gallery.objectCount <= model->galleryObjectCount,
+                           gallery.firstObject + gallery.objectCount <= scene::countOf(model->galleryObjects),
                        "gallery objects out of range");
         }
     }

@@ -52,7 +52,7 @@ bool placePanoramas(const fuzz::Folder& dir, const std::string& listPath, const 
         scene::parseSceneScript(list, *model);
     }
     bool all = true;
-    for (int k = 0; k < model->sceneCount; ++k) {
+    for (int k = 0; k < scene::countOf(model->scenes); ++k) {
         fs::path path = fs::path(scene::panoXmlPath(dir.path(), model->scenes[static_cast<std::size_t>(k)].name))
                             .lexically_normal();
         fs::path folder = path.parent_path();

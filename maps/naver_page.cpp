@@ -56,7 +56,7 @@ void writeLinkText(textconv::TextWriter& out, const std::string& host, const men
 
 void writeNaverPage(frontend::Run& run, textconv::TextWriter& out, const std::string& listPath,
                     const menu::MenuScript& menu) {
-    const int siteCount = std::min(menu.siteCount, static_cast<int>(menu.sites.size()));
+    const int siteCount = menu.siteCount();
 
     // Head and map.
     out.printf("<!DOCTYPE html>\n");

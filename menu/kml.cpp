@@ -25,7 +25,7 @@ void writeKml(textconv::TextWriter& out, const std::string& baseNameAnsi, const 
     out.printf("\t\t<name>%s</name>\n\n", xmlText(baseNameAnsi).c_str());
 
     const std::string host = xmlAttr(menu.hostValue);
-    for (int k = 0; k < menu.siteCount; ++k) {
+    for (int k = 0; k < menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
         const std::string directory = xmlAttr(site.directory);
         const std::string scene = xmlAttr(site.scene);

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     convert(menuPath, "Menu File %s has been Created.\n", "Menu File Code Conversion Error!\n",
             [&](textconv::TextWriter& out) { menu::writeMenuXml(out, baseNameAnsi, menu); });
 
-    for (int k = 0; k < menu.siteCount; ++k) {
+    for (int k = 0; k < menu.siteCount(); ++k) {
         const menu::SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
         checkCoordinate(run, listPath, site, "latitude", site.latitude);
         checkCoordinate(run, listPath, site, "longitude", site.longitude);

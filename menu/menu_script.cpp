@@ -7,23 +7,16 @@
 
 #include <cstring>
 
+#include "textconv/ansi.h"
+
 namespace menu {
 
+using textconv::ansiCharWidth;
+using textconv::findAnsiChar;
+using textconv::isBlank;
+using textconv::withoutLineEnd;
+
 namespace {
-
-bool isBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Bytes taken by the character at text[i]: 2 for a two-byte code, else 1.
-std::size_t charWidth(std::string_view text, std::size_t i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() &&
-        static_cast<unsigned char>(text[i + 1]) >= 0x21)
-        return 2;
-    return 1;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The '#' that makes a section line: the first one that is a character of
 // its own and not part of a numeric character reference ("&#" and a digit),
@@ -31,10 +24,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t sectionMark(std::string_view line) {
     bool afterAmpersand = false;
     for (std::size_t i = 0; i < line.size();) {
-        std::size_t width = charWidth(line, i);
+        std::size_t width = ansiCharWidth(line, i);
         if (width == 1) {
             char c = line[i];
-            if (c == '#' && !(afterAmpersand && i + 1 < line.size() && isDigit(line[i + 1])))
+            if (c == '#' && !(afterAmpersand && i + 1 < line.size() && textconv::isDigit(line[i + 1])))
                 return i;
             afterAmpersand = c == '&';
         } else {
@@ -48,145 +41,144 @@ std::size_t sectionMark(std::string_view line) {
 // Splits off the next blank-separated word of text from pos on; empty when
 // there is none.  pos moves past the word.
 std::string nextWord(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && isBlank(static_cast<unsigned char>(text[pos]))) ++pos;
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
     std::size_t start = pos;
-    while (pos < text.size() && !isBlank(static_cast<unsigned char>(text[pos])))
-        pos += charWidth(text, pos);
+    while (pos < text.size() && !isBlank(text[pos]))
+        pos += ansiCharWidth(text, pos);
     return std::string(text.substr(start, pos - start));
-}
-
-std::string_view withoutLineEnd(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    return line;
-}
-
-bool onlyBlanks(std::string_view line) {
-    for (char c : line)
-        if (!isBlank(static_cast<unsigned char>(c))) return false;
-    return true;
 }
 
 enum class Section { none, project, site, host, ignored };
 
-Section sectionNamed(std::string name) {
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+Section sectionNamed(std::string_view written) {
+    const std::string name = textconv::upperAscii(written);
     if (name.compare(0, 5, "#PROJ") == 0) return Section::project;
     if (name.compare(0, 4, "#SIT") == 0) return Section::site;
     if (name.compare(0, 4, "#HOS") == 0) return Section::host;
     return Section::ignored;
 }
 
-// Position of the last character of text (stepping over two-byte codes).
-std::size_t lastCharStart(std::string_view text) {
-    std::size_t last = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); i += charWidth(text, i)) last = i;
-    return last;
-}
+// Reads a menu script line by line, one function per section.
+class MenuReader {
+public:
+    MenuReader(frontend::ListFile& list, MenuScript& menu, int siteCapacity)
+        : list_(list), menu_(menu), siteCapacity_(siteCapacity) {
+        menu_.sites.clear();
+    }
 
-}  // namespace
-
-std::size_t findAnsiChar(std::string_view text, char c, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); i += charWidth(text, i))
-        if (text[i] == c) return i;
-    return std::string_view::npos;
-}
-
-void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity) {
-    Section section = Section::none;
-    std::string sectionName;  // as written, for warnings
-    long sectionLine = 0;
-    int counter = 0;
-    menu.siteCount = 0;
-    menu.sites.clear();
-
-    std::string line;
-    while (list.nextLine(line)) {
-        std::string_view text = line;
-        std::size_t mark = sectionMark(text);
+    void readLine(std::string_view text) {
+        const std::size_t mark = sectionMark(text);
         if (mark != std::string_view::npos) {
-            if (section == Section::site) menu.siteCount = counter;
-            sectionName = std::string(withoutLineEnd(text.substr(mark)));
-            sectionLine = list.lineNumber();
-            section = sectionNamed(sectionName);
-            counter = 0;
-            continue;
+            openSection(text.substr(mark));
+            return;
         }
         // A line of blanks (five bytes or more) is a record of the project
         // and host sections: it takes its slot with an empty value, so that
         // an editor can leave a title or the host empty on purpose.  Elsewhere
         // it carries nothing and is passed over without a warning.
-        if (onlyBlanks(text) && section != Section::project && section != Section::host) continue;
+        if (textconv::onlyBlanks(text) && section_ != Section::project && section_ != Section::host) return;
 
-        switch (section) {
-        case Section::none:
-            break;
+        switch (section_) {
+        case Section::none: break;
         case Section::ignored:
-            list.warn("line ignored: it belongs to the section \"%s\" of line %ld, which is not "
-                      "#PROJECT, #SITE or #HOST (a '#' anywhere in a line opens a section)",
-                      frontend::consoleText(sectionName).c_str(), sectionLine);
+            list_.warn("line ignored: it belongs to the section \"%s\" of line %ld, which is not "
+                       "#PROJECT, #SITE or #HOST (a '#' anywhere in a line opens a section)",
+                       frontend::consoleText(sectionName_).c_str(), sectionLine_);
             break;
-        case Section::project: {
-            if (counter >= projectSlots) {
-                list.warn("more than %d project lines: line ignored", projectSlots);
-                break;
-            }
-            std::size_t pos = 0;
-            std::string label = nextWord(text, pos);
-            while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 33) ++pos;
-            menu.projectLabels[counter] = label;
-            menu.projectValues[counter] = std::string(text.substr(pos));
-            ++counter;
-            break;
-        }
-        case Section::site: {
-            if (counter >= siteCapacity) {
-                list.warn("more than %d sites in a site section: site line ignored", siteCapacity);
-                break;
-            }
-            std::size_t dollar = findAnsiChar(text, '$');
-            if (dollar == std::string_view::npos) {
-                list.warn("site line without '$' before the site name: line ignored");
-                break;
-            }
-            SiteRecord site;
-            site.siteName = std::string(withoutLineEnd(text.substr(dollar + 1)));
-            std::string_view words = text.substr(0, dollar);
-            std::size_t pos = 0;
-            site.directory = nextWord(words, pos);
-            site.sceneField = nextWord(words, pos);
-            site.latitude = nextWord(words, pos);
-            site.longitude = nextWord(words, pos);
-            if (site.longitude.empty())
-                list.warn("site line with fewer than four words (folder, scene, latitude, "
-                          "longitude) before '$': the missing ones are empty");
-            site.lineNumber = list.lineNumber();
-            if (static_cast<std::size_t>(counter) < menu.sites.size())
-                menu.sites[counter] = std::move(site);
-            else
-                menu.sites.push_back(std::move(site));
-            ++counter;
-            menu.siteCount = counter;
-            break;
-        }
-        case Section::host: {
-            std::size_t pos = 0;
-            std::string host = nextWord(text, pos);
-            std::size_t last = lastCharStart(host);
-            if (last != std::string_view::npos && (host[last] == '/' || host[last] == '\\'))
-                host.erase(last);
-            menu.hostValue = host;
-            ++counter;
-            break;
-        }
+        case Section::project: readProject(text); break;
+        case Section::site: readSite(text); break;
+        case Section::host: readHost(text); break;
         }
     }
-    menu.sites.resize(static_cast<std::size_t>(menu.siteCount));
+
+    // The sites of the last site section are the ones kept: slots that it
+    // did not fill again are dropped.  The end of the file closes no
+    // section, so a last site section without records keeps the sites of
+    // the one before it.
+    void finish() { menu_.sites.resize(keptSites_); }
+
+private:
+    void openSection(std::string_view header) {
+        if (section_ == Section::site) keptSites_ = counter_;
+        sectionName_ = std::string(withoutLineEnd(header));
+        sectionLine_ = list_.lineNumber();
+        section_ = sectionNamed(sectionName_);
+        counter_ = 0;
+    }
+
+    void readProject(std::string_view text) {
+        if (counter_ >= projectSlots) {
+            list_.warn("more than %d project lines: line ignored", projectSlots);
+            return;
+        }
+        std::size_t pos = 0;
+        std::string label = nextWord(text, pos);
+        while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 33) ++pos;
+        menu_.projectLabels[counter_] = label;
+        menu_.projectValues[counter_] = std::string(text.substr(pos));
+        ++counter_;
+    }
+
+    void readSite(std::string_view text) {
+        if (counter_ >= static_cast<std::size_t>(siteCapacity_)) {
+            list_.warn("more than %d sites in a site section: site line ignored", siteCapacity_);
+            return;
+        }
+        const std::size_t dollar = findAnsiChar(text, '$');
+        if (dollar == std::string_view::npos) {
+            list_.warn("site line without '$' before the site name: line ignored");
+            return;
+        }
+        SiteRecord site;
+        site.siteName = std::string(withoutLineEnd(text.substr(dollar + 1)));
+        const std::string_view words = text.substr(0, dollar);
+        std::size_t pos = 0;
+        site.directory = nextWord(words, pos);
+        site.sceneField = nextWord(words, pos);
+        site.latitude = nextWord(words, pos);
+        site.longitude = nextWord(words, pos);
+        if (site.longitude.empty())
+            list_.warn("site line with fewer than four words (folder, scene, latitude, "
+                       "longitude) before '$': the missing ones are empty");
+        site.lineNumber = list_.lineNumber();
+        if (counter_ < menu_.sites.size())
+            menu_.sites[counter_] = std::move(site);
+        else
+            menu_.sites.push_back(std::move(site));
+        ++counter_;
+        keptSites_ = counter_;
+    }
+
+    void readHost(std::string_view text) {
+        std::size_t pos = 0;
+        std::string host = nextWord(text, pos);
+        const std::size_t last = textconv::lastAnsiCharStart(host);
+        if (last != std::string_view::npos && (host[last] == '/' || host[last] == '\\')) host.erase(last);
+        menu_.hostValue = host;
+        ++counter_;
+    }
+
+    frontend::ListFile& list_;
+    MenuScript& menu_;
+    const int siteCapacity_;
+    Section section_ = Section::none;
+    std::string sectionName_;  // as written, for warnings
+    long sectionLine_ = 0;
+    std::size_t counter_ = 0;    // records of the current section
+    std::size_t keptSites_ = 0;  // sites of the last site section
+};
+
+}  // namespace
+
+void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity) {
+    MenuReader reader(list, menu, siteCapacity);
+    std::string line;
+    while (list.nextLine(line)) reader.readLine(line);
+    reader.finish();
 }
 
 void splitSceneFields(MenuScript& menu, SceneSplit split) {
-    for (int k = 0; k < menu.siteCount; ++k) {
-        SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
+    for (SiteRecord& site : menu.sites) {
         const std::string& field = site.sceneField;
         site.pageFile = false;
         std::size_t dot = findAnsiChar(field, '.');

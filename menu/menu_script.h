@@ -27,8 +27,9 @@ struct MenuScript {
     std::string projectLabels[projectSlots];
     std::string projectValues[projectSlots];  // each keeps its line end
     std::vector<SiteRecord> sites;            // at most the reader's site capacity
-    int siteCount = 0;                        // the sites the writers use
     std::string hostValue;
+
+    int siteCount() const { return static_cast<int>(sites.size()); }
 };
 
 // Portalcraft keeps 30 sites, Markwell and Globewell 100.
@@ -38,8 +39,8 @@ inline constexpr int mapSiteCapacity = 100;
 // Reads the open list file to its end into menu (warnings for skipped lines
 // go through the list file).
 //
-// After reading, sites holds exactly siteCount records (slots that a later
-// site section did not fill again are dropped).  A record line made only of
+// After reading, sites holds the records of the last site section (slots
+// that a later site section did not fill again are dropped).  A record line made only of
 // blanks is a project or host line with an empty value (it takes its slot);
 // in the other sections it counts as a blank line.  Missing texts (no host
 // line, fewer than three project lines, missing words of a site line) are
@@ -65,9 +66,5 @@ enum class LinkForm {
 // A page file only when splitSceneFields marked it so (pageFile), so that
 // SceneSplit::startScene never yields one, whatever the start scene reads.
 LinkForm linkForm(const SiteRecord& site);
-
-// Position of the first byte c in text that is a character of its own, not
-// the trail byte of a two-byte code; npos when there is none.  c is ASCII.
-std::size_t findAnsiChar(std::string_view text, char c, std::size_t from = 0);
 
 }  // namespace menu

@@ -23,32 +23,16 @@ CatalogueLayout catalogueLayout(int siteCount) {
     return layout;
 }
 
-namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-}  // namespace
-
-double leadingNumber(std::string_view text, bool* whole) {
-    std::size_t start = 0;
-    while (start < text.size() && isSpace(text[start])) ++start;
-    const std::size_t length = textconv::decimalNumberLength(text.substr(start));
-    if (whole) *whole = length > 0 && start == 0 && length == text.size();
-    return length == 0 ? 0.0 : textconv::decimalValue(text.substr(start, length), numberLimit);
-}
-
 MapCentre mapCentre(const MenuScript& menu) {
     MapCentre centre;
-    if (menu.siteCount <= 0) return centre;
+    if (menu.siteCount() <= 0) return centre;
     float latitudeSum = 0.0f;
     float longitudeSum = 0.0f;
     float sites = 0.0f;
-    for (int k = 0; k < menu.siteCount; ++k) {
+    for (int k = 0; k < menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
-        latitudeSum = static_cast<float>(static_cast<double>(latitudeSum) + leadingNumber(site.latitude));
-        longitudeSum = static_cast<float>(static_cast<double>(longitudeSum) + leadingNumber(site.longitude));
+        latitudeSum = static_cast<float>(static_cast<double>(latitudeSum) + textconv::leadingNumber(site.latitude));
+        longitudeSum = static_cast<float>(static_cast<double>(longitudeSum) + textconv::leadingNumber(site.longitude));
         sites = static_cast<float>(static_cast<double>(sites) + 1.0);
     }
     centre.latitude = latitudeSum / sites;
@@ -147,7 +131,7 @@ void writeMenuXml(textconv::TextWriter& out, const std::string& baseNameAnsi, co
     const std::string nameAttr = xmlAttr(baseNameAnsi);
     const std::string nameText = xmlText(baseNameAnsi);
     const std::string host = xmlAttr(menu.hostValue);
-    const CatalogueLayout layout = catalogueLayout(menu.siteCount);
+    const CatalogueLayout layout = catalogueLayout(menu.siteCount());
 
     out.printf("<?xml version=\"1.0\" encoding=\"utf-8\"?> \n");
     out.printf("<?xml-stylesheet type=\"text/xsl\" href=\"/VR/xsl3vr/krpano.xslt\"?> \n\n");
@@ -178,7 +162,7 @@ void writeMenuXml(textconv::TextWriter& out, const std::string& baseNameAnsi, co
     out.printf("\t\t\t<layer name=\"thumb_g\" url=\"/VR/style/earth_z.png\" align=\"center\" edge=\"center\" x=\"%d\"\n", layout.globeX);
     out.printf("\t\t\t\tonclick=\"clearthumbs(); clearscenebuttons(); loadpano(%sg.xml, null, MERGE,BLEND(0.5));\"\n", nameAttr.c_str());
     out.printf("\t\t\t\tonhover=\"showtext('Tour Map', hoverstyle);\"/> \n\n");
-    for (int k = 1; k <= menu.siteCount; ++k) {
+    for (int k = 1; k <= menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k - 1)];
         const std::string scene = xmlAttr(site.scene);
         const std::string startScene = xmlAttr(site.startScene);
@@ -239,7 +223,7 @@ void writeMapXml(textconv::TextWriter& out, const std::string& baseNameAnsi, con
     out.printf("\t           y=\"0\"\n");
     out.printf("\t           scale=\"1.0\"\n");
     out.printf("\t           />\n\n");
-    for (int k = 1; k <= menu.siteCount; ++k) {
+    for (int k = 1; k <= menu.siteCount(); ++k) {
         const SiteRecord& site = menu.sites[static_cast<std::size_t>(k - 1)];
         const std::string latitude = xmlAttr(site.latitude);
         const std::string longitude = xmlAttr(site.longitude);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "menu/menu_script.h"
+#include "textconv/numbers.h"
 #include "textconv/textfile.h"
 
 namespace menu {
@@ -22,12 +23,9 @@ struct CatalogueLayout {
 };
 CatalogueLayout catalogueLayout(int siteCount);
 
-// The longest leading decimal number of text (leading blanks skipped, an
-// optional sign, digits with an optional decimal point, an optional
-// exponent), 0 when there is none; never infinite or NaN (magnitudes are
-// clamped to numberLimit).  whole tells whether the number is the entire text.
-inline constexpr double numberLimit = 1e30;
-double leadingNumber(std::string_view text, bool* whole = nullptr);
+// A coordinate is read as textconv::leadingNumber reads it.
+using textconv::leadingNumber;
+using textconv::numberLimit;
 
 // The average position of the sites, summed in single precision; the fixed
 // centre 37 / 127 when there is no site.

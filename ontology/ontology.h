@@ -105,8 +105,10 @@ public:
     // One line piece as the list file gives it (its line feed included when
     // it has one).
     void readLine(std::string_view line);
-    // Ends the file: every table keeps the records its section counts.
-    void finish();
+    // Ends the file.  The tables hold their records already: the end of the
+    // file closes no section, so a repeated header with no records after
+    // it, as the last header of the file, leaves its section as it was.
+    void finish() {}
 
 private:
     enum class Section { none, ignored, project, classes, relations, nodes, links };
@@ -130,7 +132,6 @@ private:
     Warn warn_;
     Section section_ = Section::none;
     std::size_t stored_ = 0;  // records stored since the section's header
-    std::size_t counts_[5] = {0, 0, 0, 0, 0};
 };
 
 // Ties every node to its class and every link to its nodes and relation,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ontology/ontology.h"
+#include "textconv/ansi.h"
 #include "textconv/numbers.h"
 #include "settings.h"
 
@@ -12,17 +13,8 @@ namespace ontology {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-std::string upperText(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = upper(c);
-    return result;
-}
+using textconv::isBlank;
+using textconv::upperAscii;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -40,25 +32,12 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-// The number a word begins with, as a formatted scan reads it: an optional
-// sign and decimal digits, clamped to [minimum, maximum].  False when the
-// word does not begin with one; whole tells whether the word is nothing but
-// a number within the range.
-bool leadingNumber(std::string_view word, long minimum, long maximum, long& value, bool& whole) {
-    const std::size_t length = textconv::integerLength(word);
-    if (length == 0) return false;
-    bool clamped = false;
-    value = static_cast<long>(textconv::integerValue(word.substr(0, length), minimum, maximum, &clamped));
-    whole = length == word.size() && !clamped;
-    return true;
-}
-
 }  // namespace
 
 std::string noImagePicture() { return std::string(settings::webServer) + "/VR/style/noimage.png"; }
 
 std::string arrowsOfLineStyle(std::string_view lineStyle) {
-    const std::string style = upperText(lineStyle);
+    const std::string style = upperAscii(lineStyle);
     if (startsWith(style, "NULL")) return arrowsTo;
     if (startsWith(style, "LINE")) return arrowsNone;
     if (startsWith(style, "ARROW")) return arrowsTo;
@@ -70,29 +49,31 @@ std::string arrowsOfLineStyle(std::string_view lineStyle) {
 
 OntologyReader::OntologyReader(OntologyModel& model, Warn warn) : model_(model), warn_(std::move(warn)) {}
 
+// A section that a header closes keeps the records stored since its own
+// header: a repeated header with no records after it empties its table.
 void OntologyReader::closeSection() {
     switch (section_) {
-    case Section::project: counts_[0] = stored_; break;
-    case Section::classes: counts_[1] = stored_; break;
-    case Section::relations: counts_[2] = stored_; break;
-    case Section::nodes: counts_[3] = stored_; break;
-    case Section::links: counts_[4] = stored_; break;
+    case Section::project: model_.project.resize(stored_); break;
+    case Section::classes: model_.classes.resize(stored_); break;
+    case Section::relations: model_.relations.resize(stored_); break;
+    case Section::nodes: model_.nodes.resize(stored_); break;
+    case Section::links: model_.links.resize(stored_); break;
     default: break;
     }
 }
 
 // The next slot of the current section's table, reset to a fresh record.  A
-// header that repeats a section starts it over at its first slot.
+// header that repeats a section starts it over at its first slot, and the
+// records of the earlier section beyond the new ones are dropped.
 template <typename T>
 T& OntologyReader::slot(std::vector<T>& table) {
     if (stored_ < table.size())
         table[stored_] = T{};
     else
         table.emplace_back();
-    T& record = table[stored_];
     ++stored_;
-    closeSection();
-    return record;
+    table.resize(stored_);
+    return table.back();
 }
 
 bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
@@ -103,12 +84,12 @@ bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
 }
 
 void OntologyReader::readLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    line = textconv::withoutLineEnd(line);
     const std::vector<std::string_view> words = splitWords(line);
 
     if (!words.empty() && words[0][0] == '#') {
         closeSection();
-        const std::string head = upperText(words[0].substr(0, 5));
+        const std::string head = upperAscii(words[0].substr(0, 5));
         if (head == "#PROJ") section_ = Section::project;
         else if (head == "#CLAS") section_ = Section::classes;
         else if (head == "#RELA") section_ = Section::relations;
@@ -150,13 +131,18 @@ std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& word
                                        std::size_t numberAt, long minimum, long maximum, long& number) {
     std::size_t n = words.size() < fields ? words.size() : fields;
     if (n <= numberAt) return n;
-    bool whole = false;
+    // The number a word begins with, as a formatted scan reads it: the word
+    // counts as that number, with a warning when it is not the whole word or
+    // had to be clamped into the range.
     const std::string word(words[numberAt]);
-    if (!leadingNumber(words[numberAt], minimum, maximum, number, whole)) {
+    const textconv::NumberRead<long long> read = textconv::leadingInteger(word, minimum, maximum);
+    if (read.length == 0) {
         warn_("\"" + word + "\" is not a number; the record ends before it");
         return numberAt;
     }
-    if (!whole) warn_("\"" + word + "\" is read as the number " + std::to_string(number));
+    number = static_cast<long>(read.value);
+    if (read.length != word.size() || read.clamped)
+        warn_("\"" + word + "\" is read as the number " + std::to_string(number));
     return n;
 }
 
@@ -183,7 +169,7 @@ void OntologyReader::readRelation(const std::vector<std::string_view>& words) {
     const std::size_t n = fieldCount(words, 4, 3, -32768, 32767, labelForm);
     RelationRecord& record = slot(model_.relations);
     record.name = words[0];
-    if (n >= 2 && upperText(words[1].substr(0, 4)) != "NULL") record.label = words[1];
+    if (n >= 2 && upperAscii(words[1].substr(0, 4)) != "NULL") record.label = words[1];
     if (n >= 3) record.arrows = arrowsOfLineStyle(words[2]);
     if (n >= 4) record.labelForm = short(labelForm);
 }
@@ -225,7 +211,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
         else if (imageMode < 0)
             node.title = node.label;
     }
-    if (n >= 4 && upperText(node.link) == "NULL") {
+    if (n >= 4 && upperAscii(node.link) == "NULL") {
         node.link.clear();
         if (startsWith(node.title, "<u>")) node.title = node.label;
     }
@@ -242,16 +228,6 @@ void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     link.node2 = words[1];
     link.relation = words[2];
     if (words.size() >= 4) link.qualifier = words[3];
-}
-
-// The end of the file closes no section: a repeated header with no records
-// after it, as the last header of the file, leaves its section as it was.
-void OntologyReader::finish() {
-    model_.project.resize(counts_[0]);
-    model_.classes.resize(counts_[1]);
-    model_.relations.resize(counts_[2]);
-    model_.nodes.resize(counts_[3]);
-    model_.links.resize(counts_[4]);
 }
 
 }  // namespace ontology

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ontology/ontology.h"
+#include "textconv/ansi.h"
 
 namespace ontology {
 
@@ -69,12 +70,8 @@ void replaceUnderscores(OntologyModel& model) {
     // Two-byte codes are stepped over whole: the trail byte of an extended
     // Hanja code may be the byte of an underscore.
     auto blanks = [](std::string& text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((unsigned char)text[i] >= 0x80)
-                ++i;
-            else if (text[i] == '_')
-                text[i] = ' ';
-        }
+        for (std::size_t i = 0; i < text.size(); i += textconv::ansiCharWidth(text, i))
+            if (text[i] == '_') text[i] = ' ';
     };
     for (NodeRecord& node : model.nodes) blanks(node.label);
     for (LinkRecord& link : model.links) {

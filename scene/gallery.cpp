@@ -48,7 +48,7 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
         const GalleryObject& o = model.galleryObjects[static_cast<std::size_t>(index)];
         const int a = step * k;
         const std::string title = attr(o.title);
-        if (o.type == 1) {
+        if (o.type == galleryPicture) {
             out.printf("\t\t<hotspot name=\"%s\" style=\"flyoutimage\"\n", uniqueName(taken, index).c_str());
             out.printf("\t\t\turl=\"%s/%s.%s\"\n", folder.c_str(), attr(o.file).c_str(), "jpg");
             out.printf("\t\t\tzorder=\"2\"\n");
@@ -57,7 +57,7 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
             out.printf("\t\t\tatv=\"0\"\n");
             out.printf("\t\t\tscale=\"%g\"\n", static_cast<double>(o.scale));
             out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", title.c_str());
-        } else if (o.type == 2) {
+        } else if (o.type == galleryVideo) {
             out.printf("\t\t<hotspot name=\"loading\"\n");
             out.printf("\t\t\tstyle=\"loading\"\n");
             out.printf("\t\t\tzorder=\"2\"\n");
@@ -122,9 +122,9 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
 }  // namespace
 
 void writeGalleryScenes(const SceneModel& model, textconv::TextWriter& out) {
-    for (int index = 0; index < model.sceneCount; ++index) {
+    for (int index = 0; index < countOf(model.scenes); ++index) {
         const Scene& s = model.scenes[static_cast<std::size_t>(index)];
-        for (int g = 1; g <= s.galleryCount; ++g) writeGalleryScene(out, model, s, index + 1, g);
+        for (int g = 1; g <= countOf(s.galleries); ++g) writeGalleryScene(out, model, s, index + 1, g);
     }
     out.printf("\t<action name=\"startup\">\n");
     out.printf("\t\tloadscene(get(scene[0].name), null, MERGE);\n");

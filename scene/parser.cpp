@@ -17,24 +17,18 @@
 #include <cstdlib>
 
 #include "frontend/frontend.h"
+#include "textconv/ansi.h"
 #include "textconv/numbers.h"
 
 namespace scene {
 
 // ---- field scanning ---------------------------------------------------------
 
-namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-
-}  // namespace
+using textconv::isBlank;
 
 bool FieldScanner::skipSpace() {
     std::size_t i = 0;
-    while (i < rest_.size() && isSpace(rest_[i])) ++i;
+    while (i < rest_.size() && isBlank(rest_[i])) ++i;
     rest_.remove_prefix(i);
     if (rest_.empty()) stopped_ = true;
     return !stopped_;
@@ -42,7 +36,7 @@ bool FieldScanner::skipSpace() {
 
 void FieldScanner::stopAtBadField() {
     std::size_t end = 0;
-    while (end < rest_.size() && !isSpace(rest_[end])) ++end;
+    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
     badField_ = rest_.substr(0, end);
     stopped_ = true;
 }
@@ -50,7 +44,7 @@ void FieldScanner::stopAtBadField() {
 bool FieldScanner::text(std::string& out) {
     if (stopped_ || !skipSpace()) return false;
     std::size_t end = 0;
-    while (end < rest_.size() && !isSpace(rest_[end])) ++end;
+    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
     out.assign(rest_.substr(0, end));
     rest_.remove_prefix(end);
     ++fieldsRead_;
@@ -59,26 +53,26 @@ bool FieldScanner::text(std::string& out) {
 
 bool FieldScanner::integer(int& out) {
     if (stopped_ || !skipSpace()) return false;
-    const std::size_t length = textconv::integerLength(rest_);
-    if (length == 0) {
+    const textconv::NumberRead<long long> read = textconv::leadingInteger(rest_, INT32_MIN, INT32_MAX);
+    if (read.length == 0) {
         stopAtBadField();
         return false;
     }
-    out = static_cast<int>(textconv::integerValue(rest_.substr(0, length), INT32_MIN, INT32_MAX));
-    rest_.remove_prefix(length);
+    out = static_cast<int>(read.value);
+    rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
 }
 
 bool FieldScanner::real(float& out) {
     if (stopped_ || !skipSpace()) return false;
-    const std::size_t length = textconv::decimalNumberLength(rest_);
-    if (length == 0) {
+    const textconv::NumberRead<double> read = textconv::leadingDecimal(rest_, FLT_MAX);
+    if (read.length == 0) {
         stopAtBadField();
         return false;
     }
-    out = static_cast<float>(textconv::decimalValue(rest_.substr(0, length), FLT_MAX));
-    rest_.remove_prefix(length);
+    out = static_cast<float>(read.value);
+    rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
 }
@@ -181,11 +175,11 @@ public:
     Parser(ScriptLines& lines, SceneModel& model) : lines_(lines), model_(model) {}
 
     void run() {
+        model_.scenes.resize(1);  // sections before the first #SCENE belong to scene 1
         std::string line;
         while (lines_.nextLine(line)) handleLine(line);
         closeSection();
-        model_.sceneCount = scenesRead_ < maxScenes ? scenesRead_ : maxScenes;
-        model_.galleryObjectCount = nextObject_;
+        model_.scenes.resize(static_cast<std::size_t>(scenesRead_ < maxScenes ? scenesRead_ : maxScenes));
     }
 
 private:
@@ -210,26 +204,25 @@ private:
         dataLine(line);
     }
 
-    // Stores the entry counter of an open section as the scene's count.
+    // The scene keeps the entries of the section just closed: a repeated
+    // section replaces the entries of the one before it.
     void closeSection() {
         if (beyondCapacity_) return;
         Scene& s = scene();
+        const auto kept = static_cast<std::size_t>(entries_);
         switch (section_) {
-        case Section::crossLink: s.crossLinkCount = entries_; break;
-        case Section::outLink: s.outLinkCount = entries_; break;
-        case Section::still: s.stillCount = entries_; break;
-        case Section::video: s.videoCount = entries_; break;
-        case Section::reference: s.referenceCount = entries_; break;
+        case Section::crossLink: s.crossLinks.resize(kept); break;
+        case Section::outLink: s.outLinks.resize(kept); break;
+        case Section::still: s.stills.resize(kept); break;
+        case Section::video: s.videos.resize(kept); break;
+        case Section::reference: s.references.resize(kept); break;
         default: break;
         }
     }
 
     void sectionLine(const std::string& field) {
         closeSection();
-        std::string key = field.substr(0, 5);
-        for (char& c : key) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
+        const std::string key = textconv::upperAscii(std::string_view(field).substr(0, 5));
         if (key == "#SCEN") {
             section_ = Section::scene;
             ++scenesRead_;
@@ -241,6 +234,7 @@ private:
             } else {
                 beyondCapacity_ = false;
                 currentScene_ = scenesRead_ - 1;
+                if (countOf(model_.scenes) < scenesRead_) model_.scenes.emplace_back();
             }
         } else if (key == "#GALL") {
             section_ = Section::gallery;
@@ -248,7 +242,7 @@ private:
             // as a repeated section of any other kind does.
             if (!beyondCapacity_) {
                 auto& opened = galleryOpened_[static_cast<std::size_t>(currentScene_)];
-                if (opened) scene().galleryCount = 0;
+                if (opened) scene().galleries.clear();
                 opened = true;
             }
         } else if (key == "#CROS") {
@@ -269,9 +263,7 @@ private:
     }
 
     static std::string titleOf(const std::string& line, std::size_t dollar) {
-        std::string title = line.substr(dollar + 1);
-        if (!title.empty() && title.back() == '\n') title.pop_back();
-        return title;
+        return std::string(textconv::withoutLineEnd(std::string_view(line).substr(dollar + 1)));
     }
 
     // A line that would belong to a scene beyond the capacity, or to a
@@ -300,14 +292,13 @@ private:
             return;
         }
         Scene& s = scene();
-        if (s.galleryCount >= maxEntries) {
+        if (countOf(s.galleries) >= maxEntries) {
             lines_.warn(format("gallery line skipped: a scene holds at most %d galleries; its "
                                "objects are skipped too",
                                maxEntries));
             return;
         }
-        Gallery& g = s.galleries[static_cast<std::size_t>(s.galleryCount)];
-        g = Gallery{};
+        Gallery& g = s.galleries.emplace_back();
         g.title = titleOf(line, dollar);
         LineFields fields(line, lines_);
         std::string first;
@@ -316,12 +307,13 @@ private:
         fields.integer("ath", g.ath);
         fields.integer("atv", g.atv);
         fields.report();
-        g.firstObject = nextObject_;
+        g.firstObject = countOf(model_.galleryObjects);
         g.objectCount = 0;
-        currentGallery_ = s.galleryCount;
-        ++s.galleryCount;
+        currentGallery_ = countOf(s.galleries) - 1;
     }
 
+    // A data line of the open section: the fields before its '$', then the
+    // text after it.
     void dataLine(const std::string& line) {
         if (section_ == Section::none) {
             lines_.warn("line skipped: it stands before the first section line");
@@ -338,104 +330,111 @@ private:
         // sections from the whole line, so that a trailing text field left
         // out takes the first word of the title, '$' included.
         const std::string_view whole(line);
-        const std::string_view beforeDollar = whole.substr(0, dollar);
-        Scene& s = scene();
-        const auto i = static_cast<std::size_t>(entries_);
         switch (section_) {
-        case Section::scene: {
+        case Section::scene:
             if (entries_ >= 1) {
                 lines_.warn("line skipped: the scene is defined by the first line of its "
                             "#SCENE section");
                 return;
             }
-            LineFields fields(whole, lines_);
-            fields.text("name", s.name);
-            const bool h = fields.integer("hlookat", s.hlookat, 0, false);
-            const bool v = fields.integer("vlookat", s.vlookat, 0, false);
-            fields.report();
-            if (h && !v) {
-                lines_.warn("hlookat given without vlookat: the view is read as 0 0");
-                s.hlookat = 0;
-            }
-            s.title = text;
+            readScene(whole, text);
             break;
-        }
         case Section::crossLink:
-        case Section::outLink: {
+        case Section::outLink:
             if (full()) return;
-            CrossLink link;
-            LineFields fields(beforeDollar, lines_);
-            fields.text("target", link.target);
-            fields.integer("ath", link.ath);
-            fields.integer("atv", link.atv);
-            fields.text("style", link.style);
-            fields.integer("lookat", link.lookat, noLookat, false);
-            fields.report();
-            link.hoverText = text;
-            if (section_ == Section::crossLink) {
-                s.crossLinks[i] = link;
-            } else {
-                OutLink& out = s.outLinks[i];
-                out.target = link.target;
-                out.ath = link.ath;
-                out.atv = link.atv;
-                out.style = link.style;
-                out.lookat = link.lookat;
-                out.hoverText = link.hoverText;
-            }
+            readLink(entry(section_ == Section::crossLink ? scene().crossLinks : scene().outLinks),
+                     whole.substr(0, dollar), text);
             break;
-        }
-        case Section::still: {
+        case Section::still:
             if (full()) return;
-            StillImage& still = s.stills[i];
-            LineFields fields(whole, lines_);
-            fields.text("name", still.name);
-            fields.integer("ath", still.ath);
-            fields.integer("atv", still.atv);
-            fields.real("scale", still.scale, 1);
-            const bool hasDistorted = fields.integer("distorted", still.distorted);
-            fields.integer("rx", still.rx);
-            fields.integer("ry", still.ry);
-            fields.integer("rz", still.rz);
-            fields.report();
-            if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
-                lines_.warn(format("distorted is %d, not 0 or 1: written as true", still.distorted));
-            }
-            still.hoverText = text;
+            readStill(entry(scene().stills), whole, text);
             break;
-        }
-        case Section::video: {
+        case Section::video:
             if (full()) return;
-            VideoLink& video = s.videos[i];
-            LineFields fields(whole, lines_);
-            fields.text("name", video.name);
-            fields.integer("ath", video.ath);
-            fields.integer("atv", video.atv);
-            fields.integer("kind", video.kind);
-            fields.report();
-            video.title = text;
+            readVideo(entry(scene().videos), whole, text);
             break;
-        }
-        case Section::reference: {
+        case Section::reference:
             if (full()) return;
-            Reference& ref = s.references[i];
-            LineFields fields(whole, lines_);
-            fields.text("target", ref.target);
-            fields.integer("ath", ref.ath);
-            fields.integer("atv", ref.atv);
-            fields.text("icon", ref.icon);
-            fields.real("scale", ref.scale, 1);
-            fields.report();
-            ref.title = text;
+            readReference(entry(scene().references), whole, text);
             break;
-        }
-        case Section::gallery: {
+        case Section::gallery:
             objectLine(whole, text);
             return;
-        }
         default: return;
         }
         ++entries_;
+    }
+
+    // The slot of the current scene that the next entry of a section fills:
+    // a repeated section fills the slots of the one before it again.
+    template <typename T>
+    T& entry(std::vector<T>& table) {
+        const auto i = static_cast<std::size_t>(entries_);
+        if (i < table.size()) return table[i] = T{};
+        return table.emplace_back();
+    }
+
+    void readScene(std::string_view fieldsText, const std::string& text) {
+        Scene& s = scene();
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", s.name);
+        const bool h = fields.integer("hlookat", s.hlookat, 0, false);
+        const bool v = fields.integer("vlookat", s.vlookat, 0, false);
+        fields.report();
+        if (h && !v) {
+            lines_.warn("hlookat given without vlookat: the view is read as 0 0");
+            s.hlookat = 0;
+        }
+        s.title = text;
+    }
+
+    void readLink(Link& link, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("target", link.target);
+        fields.integer("ath", link.ath);
+        fields.integer("atv", link.atv);
+        fields.text("style", link.style);
+        fields.integer("lookat", link.lookat, noLookat, false);
+        fields.report();
+        link.hoverText = text;
+    }
+
+    void readStill(StillImage& still, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", still.name);
+        fields.integer("ath", still.ath);
+        fields.integer("atv", still.atv);
+        fields.real("scale", still.scale, 1);
+        const bool hasDistorted = fields.integer("distorted", still.distorted);
+        fields.integer("rx", still.rx);
+        fields.integer("ry", still.ry);
+        fields.integer("rz", still.rz);
+        fields.report();
+        if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
+            lines_.warn(format("distorted is %d, not 0 or 1: written as true", still.distorted));
+        }
+        still.hoverText = text;
+    }
+
+    void readVideo(VideoLink& video, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("name", video.name);
+        fields.integer("ath", video.ath);
+        fields.integer("atv", video.atv);
+        fields.integer("kind", video.kind);
+        fields.report();
+        video.title = text;
+    }
+
+    void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
+        LineFields fields(fieldsText, lines_);
+        fields.text("target", ref.target);
+        fields.integer("ath", ref.ath);
+        fields.integer("atv", ref.atv);
+        fields.text("icon", ref.icon);
+        fields.real("scale", ref.scale, 1);
+        fields.report();
+        ref.title = text;
     }
 
     bool full() {
@@ -449,13 +448,13 @@ private:
             lines_.warn("object line skipped: no gallery line of this scene stands before it");
             return;
         }
-        if (nextObject_ >= maxGalleryObjects) {
+        if (countOf(model_.galleryObjects) >= maxGalleryObjects) {
             lines_.warn(format("object line skipped: a scene script holds at most %d gallery "
                                "objects",
                                maxGalleryObjects));
             return;
         }
-        GalleryObject& object = model_.galleryObjects[static_cast<std::size_t>(nextObject_)];
+        GalleryObject& object = model_.galleryObjects.emplace_back();
         LineFields fields(line, lines_);
         fields.text("file", object.file);
         fields.integer("type", object.type);
@@ -463,7 +462,6 @@ private:
         fields.text("explanation", object.explanation);
         fields.report();
         object.title = title;
-        ++nextObject_;
         ++scene().galleries[static_cast<std::size_t>(currentGallery_)].objectCount;
     }
 
@@ -475,7 +473,6 @@ private:
     bool beyondCapacity_ = false;
     int entries_ = 0;
     int currentGallery_ = -1;
-    int nextObject_ = 0;
     std::array<bool, maxScenes> galleryOpened_{};  // a #GALLERY section was opened in the scene
 };
 
@@ -503,36 +500,36 @@ void parseSceneScript(frontend::ListFile& list, SceneModel& model) {
 std::string sceneListing(const SceneModel& model) {
     std::string out;
     auto c = [](const std::string& ansi) { return frontend::consoleText(ansi); };
-    for (int n = 0; n < model.sceneCount; ++n) {
+    for (int n = 0; n < countOf(model.scenes); ++n) {
         const Scene& s = model.scenes[static_cast<std::size_t>(n)];
         out += format("\n#Scene %d: %s %s (%d, %d)\n\n", n + 1, c(s.title).c_str(),
                       c(s.name).c_str(), s.hlookat, s.vlookat);
-        for (int j = 0; j < s.crossLinkCount; ++j) {
-            const CrossLink& l = s.crossLinks[static_cast<std::size_t>(j)];
+        for (int j = 0; j < countOf(s.crossLinks); ++j) {
+            const Link& l = s.crossLinks[static_cast<std::size_t>(j)];
             out += format("  Cross Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.outLinkCount; ++j) {
-            const OutLink& l = s.outLinks[static_cast<std::size_t>(j)];
+        for (int j = 0; j < countOf(s.outLinks); ++j) {
+            const Link& l = s.outLinks[static_cast<std::size_t>(j)];
             out += format("  Out Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
                           c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.stillCount; ++j) {
+        for (int j = 0; j < countOf(s.stills); ++j) {
             const StillImage& p = s.stills[static_cast<std::size_t>(j)];
             out += format("  Still Image %d: %s %s[%g] (%d, %d) %d %d %d\n", j + 1,
                           c(p.hoverText).c_str(), c(p.name).c_str(), static_cast<double>(p.scale),
                           p.ath, p.atv, p.rx, p.ry, p.rz);
         }
         out += "\n";
-        for (int j = 0; j < s.videoCount; ++j) {
+        for (int j = 0; j < countOf(s.videos); ++j) {
             const VideoLink& v = s.videos[static_cast<std::size_t>(j)];
             out += format("  Video %d: %s %s[%d] (%d, %d)\n", j + 1, c(v.title).c_str(),
                           c(v.name).c_str(), v.kind, v.ath, v.atv);
         }
         out += "\n";
-        for (int j = 0; j < s.galleryCount; ++j) {
+        for (int j = 0; j < countOf(s.galleries); ++j) {
             const Gallery& g = s.galleries[static_cast<std::size_t>(j)];
             out += format("  Gallery %d: %s %s (%d, %d) %d-%d\n", j + 1, c(g.title).c_str(),
                           c(g.folder).c_str(), g.ath, g.atv, g.firstObject, g.objectCount);
@@ -543,7 +540,7 @@ std::string sceneListing(const SceneModel& model) {
             }
         }
         out += "\n";
-        for (int j = 0; j < s.referenceCount; ++j) {
+        for (int j = 0; j < countOf(s.references); ++j) {
             const Reference& r = s.references[static_cast<std::size_t>(j)];
             out += format("  Reference %d: %s %s %s[%g] (%d, %d)\n", j + 1, c(r.title).c_str(),
                           c(r.target).c_str(), c(r.icon).c_str(), static_cast<double>(r.scale),

@@ -2,9 +2,8 @@
 // scene script gives them.  Texts are ANSI text as read from the script.
 #pragma once
 
-#include <array>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace scene {
 
@@ -13,23 +12,16 @@ inline constexpr int maxScenes = 12;
 inline constexpr int maxEntries = 30;          // of each kind, per scene
 inline constexpr int maxGalleryObjects = 100;  // in the whole script
 
-// lookat of a cross or out link that turns nowhere after loading.
+// lookat of a link that turns nowhere after loading.
 inline constexpr int noLookat = 360;
 
-struct CrossLink {
-    std::string target;  // name of the scene to load
+// A hotspot that loads another panorama: a cross link loads a scene of the
+// tour by its name, an out link a krpano XML file, optionally "file(scene)".
+struct Link {
+    std::string target;
     int ath = 0;
     int atv = 0;
     std::string style;  // krpano hotspot style
-    int lookat = noLookat;
-    std::string hoverText;
-};
-
-struct OutLink {
-    std::string target;  // krpano XML file, optionally "file(scene)"
-    int ath = 0;
-    int atv = 0;
-    std::string style;
     int lookat = noLookat;
     std::string hoverText;
 };
@@ -50,9 +42,15 @@ struct VideoLink {
     std::string name;  // video file name without extension
     int ath = 0;
     int atv = 0;
-    int kind = 0;  // 1 played in place, 2 video icon, 3 360-degree video icon
+    int kind = 0;  // videoPlayedInPlace, videoIcon, video360Icon or any other number
     std::string title;
 };
+
+// Kinds of a video link.  Any other number gives an icon hotspot without a
+// picture of its own.
+inline constexpr int videoPlayedInPlace = 1;  // a player in the panorama
+inline constexpr int videoIcon = 2;           // an icon that opens the video's panorama
+inline constexpr int video360Icon = 3;        // the same, with the 360-degree video icon
 
 struct Gallery {
     int ath = 0;
@@ -65,11 +63,16 @@ struct Gallery {
 
 struct GalleryObject {
     std::string file;  // file name without extension
-    int type = 0;      // 1 picture, 2 video
+    int type = 0;      // galleryPicture, galleryVideo or any other number
     float scale = 1;
     std::string explanation;  // explanation page, or a text beginning with '$' when none
     std::string title;
 };
+
+// Types of a gallery object; an object of any other type gets no picture or
+// video hotspot in its gallery's scene.
+inline constexpr int galleryPicture = 1;
+inline constexpr int galleryVideo = 2;
 
 struct Reference {
     std::string target;  // address to open
@@ -80,30 +83,31 @@ struct Reference {
     std::string title;
 };
 
+// A scene and its hotspots; each list holds at most maxEntries.
 struct Scene {
     std::string name;  // folder below the list directory and krpano scene name
     std::string title;
     int hlookat = 0;
     int vlookat = 0;
-    std::array<CrossLink, maxEntries> crossLinks;
-    int crossLinkCount = 0;
-    std::array<OutLink, maxEntries> outLinks;
-    int outLinkCount = 0;
-    std::array<StillImage, maxEntries> stills;
-    int stillCount = 0;
-    std::array<VideoLink, maxEntries> videos;
-    int videoCount = 0;
-    std::array<Gallery, maxEntries> galleries;
-    int galleryCount = 0;
-    std::array<Reference, maxEntries> references;
-    int referenceCount = 0;
+    std::vector<Link> crossLinks;
+    std::vector<Link> outLinks;
+    std::vector<StillImage> stills;
+    std::vector<VideoLink> videos;
+    std::vector<Gallery> galleries;
+    std::vector<Reference> references;
 };
 
+// At most maxScenes scenes and maxGalleryObjects gallery objects.
 struct SceneModel {
-    std::array<Scene, maxScenes> scenes;
-    int sceneCount = 0;
-    std::array<GalleryObject, maxGalleryObjects> galleryObjects;
-    int galleryObjectCount = 0;
+    std::vector<Scene> scenes;
+    std::vector<GalleryObject> galleryObjects;
 };
+
+// The number of items in a list of the model, for loops that number them
+// from 1 as the outputs do.
+template <typename T>
+int countOf(const std::vector<T>& items) {
+    return static_cast<int>(items.size());
+}
 
 }  // namespace scene

@@ -11,6 +11,7 @@
 #include "scene/wellformed.h"
 #include "scene/writers.h"
 #include "settings.h"
+#include "textconv/ansi.h"
 #include "textconv/escape.h"
 #include "textconv/textconv.h"
 #include "textconv/textfile.h"
@@ -25,11 +26,7 @@ bool containsNoCase(std::string_view text, std::string_view upperNeedle) {
     if (upperNeedle.size() > text.size()) return false;
     for (std::size_t i = 0; i + upperNeedle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        for (; k < upperNeedle.size(); ++k) {
-            char c = text[i + k];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c != upperNeedle[k]) break;
-        }
+        while (k < upperNeedle.size() && textconv::upperAscii(text[i + k]) == upperNeedle[k]) ++k;
         if (k == upperNeedle.size()) return true;
     }
     return false;
@@ -88,8 +85,7 @@ void writeHeader(textconv::TextWriter& out, const std::string& baseName) {
 std::string apostrophesEscaped(std::string_view value) {
     std::string result;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (static_cast<unsigned char>(value[i]) >= 0x80 && i + 1 < value.size() &&
-            static_cast<unsigned char>(value[i + 1]) >= 0x21) {
+        if (textconv::twoByteCodeAt(value, i)) {
             result.append(value.substr(i, 2));
             ++i;
         } else if (value[i] == '\'') {
@@ -120,7 +116,10 @@ void writeImageLine(std::string& out, std::string_view line, const std::string& 
     if (value < line.size()) out.append(line.substr(value));
 }
 
-bool isBlank(std::string_view text) {
+// True when text is only the indentation between tags: blanks, tabs and line
+// feeds.  Narrower than textconv::onlyBlanks on purpose: a stray carriage
+// return, vertical tab or form feed in a pano.xml is copied as it stands.
+bool onlyIndentation(std::string_view text) {
     for (char c : text) {
         if (c != ' ' && c != '\t' && c != '\n') return false;
     }
@@ -154,12 +153,12 @@ bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::s
             if (open != std::string_view::npos && (!copying || close == std::string_view::npos || open < close)) {
                 // A block opens here; one still open ends where it begins.
                 std::string_view before = rest.substr(0, open);
-                if (copying && !isBlank(before)) {
+                if (copying && !onlyIndentation(before)) {
                     writeImageLine(blocks.back(), before, sceneName);
                     blocks.back() += '\n';
                 }
                 // The indentation of a line that opens a block stays.
-                if (!lineStart || !isBlank(before)) rest.remove_prefix(open);
+                if (!lineStart || !onlyIndentation(before)) rest.remove_prefix(open);
                 blocks.emplace_back("\t");
                 copying = true;
                 lineStart = false;
@@ -180,7 +179,7 @@ bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::s
                 break;
             }
             const std::string_view before = rest.substr(0, close);
-            if (!isBlank(before)) {
+            if (!onlyIndentation(before)) {
                 writeImageLine(blocks.back(), before, sceneName);
                 blocks.back() += '\n';
             }
@@ -233,8 +232,8 @@ void endClickWithLookat(textconv::TextWriter& out, int lookat) {
 
 void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Cross Link -->\n\n");
-    for (int j = 1; j <= s.crossLinkCount; ++j) {
-        const CrossLink& l = s.crossLinks[static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= countOf(s.crossLinks); ++j) {
+        const Link& l = s.crossLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"CrossLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
         out.printf("\t\t\tatv=\"%d\"\n", l.atv);
@@ -248,8 +247,8 @@ void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Out Link -->\n\n");
-    for (int j = 1; j <= s.outLinkCount; ++j) {
-        const OutLink& l = s.outLinks[static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= countOf(s.outLinks); ++j) {
+        const Link& l = s.outLinks[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"OutLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
         out.printf("\t\t\tatv=\"%d\"\n", l.atv);
@@ -273,7 +272,7 @@ void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Still Images -->\n\n");
-    for (int j = 1; j <= s.stillCount; ++j) {
+    for (int j = 1; j <= countOf(s.stills); ++j) {
         const StillImage& p = s.stills[static_cast<std::size_t>(j - 1)];
         out.printf("\t\t<hotspot name=\"StillImage-%d-%d\" style=\"flyoutimage\"\n", i, j);
         out.printf("\t\t\turl=\"photo/%s.jpg\"\n", attr(p.name).c_str());
@@ -292,10 +291,10 @@ void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::string& base) {
     out.printf("\t\t<!-- Hotspots for Video Links -->\n\n");
-    for (int j = 1; j <= s.videoCount; ++j) {
+    for (int j = 1; j <= countOf(s.videos); ++j) {
         const VideoLink& v = s.videos[static_cast<std::size_t>(j - 1)];
         const std::string title = attr(v.title);
-        if (v.kind == 1) {
+        if (v.kind == videoPlayedInPlace) {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\turl=\"%%SWFPATH%%/plugins/videoplayer.swf\"\n");
             out.printf("\t\t\talturl=\"%%SWFPATH%%/plugins/videoplayer.js\"\n");
@@ -317,8 +316,8 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
         } else {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\ttype=\"image\"\n");
-            if (v.kind == 2) out.printf("\t\t\turl=\"/VR/style/video60.png\"\n");
-            if (v.kind == 3) out.printf("\t\t\turl=\"/VR/style/video360x60.png\"\n");
+            if (v.kind == videoIcon) out.printf("\t\t\turl=\"/VR/style/video60.png\"\n");
+            if (v.kind == video360Icon) out.printf("\t\t\turl=\"/VR/style/video360x60.png\"\n");
             out.printf("\t\t\tzorder=\"3\"\n");
             out.printf("\t\t\tath=\"%d\"\n", v.ath);
             out.printf("\t\t\tatv=\"%d\"\n", v.atv);
@@ -334,7 +333,7 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
 
 void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for Galleries -->\n\n");
-    for (int g = 1; g <= s.galleryCount; ++g) {
+    for (int g = 1; g <= countOf(s.galleries); ++g) {
         const Gallery& gallery = s.galleries[static_cast<std::size_t>(g - 1)];
         out.printf("\t\t<hotspot name=\"GalleryEntrance-%d-%d\" style=\"flyoutimage\"\n", i, g);
         out.printf("\t\t\ttype=\"image\"\n");
@@ -351,7 +350,7 @@ void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
 
 void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for External References -->\n\n");
-    for (int j = 1; j <= s.referenceCount; ++j) {
+    for (int j = 1; j <= countOf(s.references); ++j) {
         const Reference& r = s.references[static_cast<std::size_t>(j - 1)];
         const std::string title = attr(r.title);
         const std::string target = attr(r.target);
@@ -390,7 +389,7 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
                    const std::string& baseName, textconv::TextWriter& out) {
     writeHeader(out, baseName);
     const std::string base = attr(frontend::commandTextAnsi(baseName));
-    for (int index = 0; index < model.sceneCount; ++index) {
+    for (int index = 0; index < countOf(model.scenes); ++index) {
         const Scene& s = model.scenes[static_cast<std::size_t>(index)];
         if (s.name.empty()) continue;
         const int i = index + 1;

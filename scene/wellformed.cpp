@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "textconv/ansi.h"
+
 namespace scene {
 
 bool wellFormedXmlContent(std::string_view text) {
@@ -13,14 +15,15 @@ bool wellFormedXmlContent(std::string_view text) {
         return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '>' && c != '/' && c != '<' && c != '=' &&
                c != '"' && c != '\'' && c != '&';
     };
+    // XML's own white space, which has no vertical tab or form feed.
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     auto referenceAt = [](std::string_view t, std::size_t i) {  // "&name;" or "&#digits;" or "&#xhex;"
         std::size_t end = t.find(';', i);
         if (end == std::string_view::npos || end == i + 1) return false;
         for (std::size_t k = i + 1; k < end; ++k) {
             char c = t[k];
-            bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#' ||
-                      c == '_' || c == '-' || c == '.';
+            bool ok = textconv::isDigit(c) || textconv::isAsciiLetter(c) || c == '#' || c == '_' || c == '-' ||
+                      c == '.';
             if (!ok) return false;
         }
         return true;

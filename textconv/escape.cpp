@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "textconv/ansi.h"
 #include "textconv/markup.h"
 #include "textconv/numbers.h"
 
@@ -42,14 +43,10 @@ std::vector<Unit> splitUnits(std::string_view text) {
     std::size_t i = 0, n = text.size();
     while (i < n) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            if (i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x21) {
-                units.push_back({Kind::pair, i, 2, 0});
-                i += 2;
-            } else {
-                units.push_back({Kind::loneLead, i, 1, 0});
-                i += 1;
-            }
+        if (isLeadByte(text[i])) {
+            const bool pair = twoByteCodeAt(text, i);
+            units.push_back({pair ? Kind::pair : Kind::loneLead, i, pair ? 2u : 1u, 0});
+            i += pair ? 2 : 1;
             continue;
         }
         if (c == '&' || c == 'U') {
@@ -68,13 +65,6 @@ std::vector<Unit> splitUnits(std::string_view text) {
 
 std::string_view bytesOf(std::string_view text, const Unit& u) { return text.substr(u.pos, u.length); }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int hexValue(unsigned char c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
 
 // ---- XML -----------------------------------------------------------------
 
@@ -110,8 +100,8 @@ std::size_t keptXmlReference(std::string_view text, std::size_t pos) {
     if (!rest.starts_with("&#x")) return 0;
     std::size_t i = 3;
     char32_t value = 0;
-    while (i < rest.size() && isHexDigit(static_cast<unsigned char>(rest[i]))) {
-        value = value * 16 + static_cast<char32_t>(hexValue(static_cast<unsigned char>(rest[i])));
+    while (i < rest.size() && isHexDigit(rest[i])) {
+        value = value * 16 + static_cast<char32_t>(hexDigitValue(rest[i]));
         if (value > maxCodePoint) value = maxCodePoint + 1;
         ++i;
     }
@@ -172,13 +162,11 @@ char asciiOf(const Unit& u) {
     return 0;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // True when the units from `from` on become `word` (letters in any case).
 bool spells(const std::vector<Unit>& units, std::size_t from, std::string_view word) {
     if (units.size() - from < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k)
-        if (lower(asciiOf(units[from + k])) != word[k]) return false;
+        if (lowerAscii(asciiOf(units[from + k])) != word[k]) return false;
     return true;
 }
 
@@ -187,7 +175,7 @@ bool spells(const std::vector<Unit>& units, std::size_t from, std::string_view w
 // markup ("&#38;#65;" must not become "&#65;"), or a ";" could close a
 // reference before it ("&#65&#59;" must not become "&#65;").
 bool markupSyntax(char c) {
-    return c == '&' || c == '#' || c == '+' || c == ';' || c == 'U' || isHexDigit(static_cast<unsigned char>(c));
+    return c == '&' || c == '#' || c == '+' || c == ';' || c == 'U' || isHexDigit(c);
 }
 
 // Length of the escape that a user backslash at units[i] begins, counted in
@@ -201,7 +189,7 @@ std::size_t userEscapeLength(const std::vector<Unit>& units, std::size_t i) {
     char c = static_cast<char>(next.ch);
     auto rawHexAt = [&](std::size_t k) {
         return k < units.size() && units[k].kind == Kind::ascii &&
-               isHexDigit(static_cast<unsigned char>(units[k].ch));
+               isHexDigit(static_cast<char>(units[k].ch));
     };
     if (c == 'x') return rawHexAt(i + 2) && rawHexAt(i + 3) ? 4 : 0;
     if (c == 'u') {
@@ -210,7 +198,7 @@ std::size_t userEscapeLength(const std::vector<Unit>& units, std::size_t i) {
             std::size_t k = i + 3;
             char32_t value = 0;
             while (rawHexAt(k)) {
-                value = value * 16 + static_cast<char32_t>(hexValue(static_cast<unsigned char>(units[k].ch)));
+                value = value * 16 + static_cast<char32_t>(hexDigitValue(static_cast<char>(units[k].ch)));
                 if (value > maxCodePoint) value = maxCodePoint + 1;
                 ++k;
             }
@@ -227,7 +215,7 @@ std::size_t userEscapeLength(const std::vector<Unit>& units, std::size_t i) {
     if (c >= '1' && c <= '9') return 0;
     if (c == '0') {
         char after = i + 2 < units.size() ? asciiOf(units[i + 2]) : 0;
-        if (isDigit(static_cast<unsigned char>(after))) return 0;
+        if (isDigit(after)) return 0;
     }
     return 2;
 }
@@ -343,9 +331,10 @@ std::string jsString(std::string_view ansi, char quote) {
 }
 
 std::string jsNumber(std::string_view ansi, bool& ok) {
-    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    // Only blanks and tabs around the number, as a coordinate is written.
+    auto isSpaceOrTab = [](char c) { return c == ' ' || c == '\t'; };
     std::size_t begin = 0;
-    while (begin < ansi.size() && isBlank(ansi[begin])) ++begin;
+    while (begin < ansi.size() && isSpaceOrTab(ansi[begin])) ++begin;
     std::string_view text = ansi.substr(begin);
 
     // The longest prefix of text that is a decimal number; JavaScript reads
@@ -353,14 +342,14 @@ std::string jsNumber(std::string_view ansi, bool& ok) {
     const std::size_t n = text.size();
     const std::size_t signEnd = n > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     std::size_t intEnd = signEnd;
-    while (intEnd < n && isDigit(static_cast<unsigned char>(text[intEnd]))) ++intEnd;
+    while (intEnd < n && isDigit(text[intEnd])) ++intEnd;
     const std::size_t valid = decimalNumberLength(text);
     if (valid == 0) {
         ok = false;
         return "0";
     }
     std::size_t rest = valid;
-    while (rest < n && isBlank(text[rest])) ++rest;
+    while (rest < n && isSpaceOrTab(text[rest])) ++rest;
     ok = rest == n;
 
     // A leading zero before another digit makes "037" an octal literal (an

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "textconv/ansi.h"
+
 namespace textconv {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t digitsFrom(std::string_view text, std::size_t i) {
     while (i < text.size() && isDigit(text[i])) ++i;
@@ -56,13 +56,35 @@ long long integerValue(std::string_view integer, long long minimum, long long ma
     return value < minimum ? minimum : value > maximum ? maximum : value;
 }
 
-double decimalValue(std::string_view number, double limit) {
+double decimalValue(std::string_view number, double limit, bool* clamped) {
     // A plain decimal number: strtod reads it the same way in the "C" locale
     // the programs keep.
-    double value = std::strtod(std::string(number).c_str(), nullptr);
-    if (!(value <= limit)) value = limit;  // also HUGE_VAL
-    if (value < -limit) value = -limit;
-    return value;
+    const double value = std::strtod(std::string(number).c_str(), nullptr);
+    const bool outside = !(value <= limit) || value < -limit;  // also HUGE_VAL
+    if (clamped) *clamped = outside;
+    return !(value <= limit) ? limit : value < -limit ? -limit : value;
+}
+
+NumberRead<long long> leadingInteger(std::string_view text, long long minimum, long long maximum) {
+    NumberRead<long long> read;
+    read.length = integerLength(text);
+    if (read.length > 0) read.value = integerValue(text.substr(0, read.length), minimum, maximum, &read.clamped);
+    return read;
+}
+
+NumberRead<double> leadingDecimal(std::string_view text, double limit) {
+    NumberRead<double> read;
+    read.length = decimalNumberLength(text);
+    if (read.length > 0) read.value = decimalValue(text.substr(0, read.length), limit, &read.clamped);
+    return read;
+}
+
+double leadingNumber(std::string_view text, bool* whole) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    const NumberRead<double> read = leadingDecimal(text.substr(start), numberLimit);
+    if (whole) *whole = read.length > 0 && start == 0 && read.length == text.size();
+    return read.value;
 }
 
 }  // namespace textconv

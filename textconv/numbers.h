@@ -22,7 +22,32 @@ std::size_t integerLength(std::string_view text);
 long long integerValue(std::string_view integer, long long minimum, long long maximum, bool* clamped = nullptr);
 
 // The value of a decimal number text (see decimalNumberLength), clamped to
+// [-limit, limit]; clamped tells whether it had to be.
+double decimalValue(std::string_view number, double limit, bool* clamped = nullptr);
+
+// A number read from the beginning of a text.
+template <typename T>
+struct NumberRead {
+    T value = 0;             // 0 when there is no number
+    std::size_t length = 0;  // bytes of the number; 0 when the text begins with none
+    bool clamped = false;    // the value had to be clamped into its range
+};
+
+// The integer text begins with (see integerLength), clamped to
+// [minimum, maximum].
+NumberRead<long long> leadingInteger(std::string_view text, long long minimum, long long maximum);
+
+// The decimal number text begins with (see decimalNumberLength), clamped to
 // [-limit, limit].
-double decimalValue(std::string_view number, double limit);
+NumberRead<double> leadingDecimal(std::string_view text, double limit);
+
+// The magnitude beyond which a coordinate reads as this bound.
+inline constexpr double numberLimit = 1e30;
+
+// The number a coordinate text stands for: the longest decimal number at
+// its beginning after leading white space (see isBlank in ansi.h), clamped to
+// numberLimit, 0 when there is none; never infinite or NaN.  whole tells
+// whether the number is the entire text (leading white space included).
+double leadingNumber(std::string_view text, bool* whole = nullptr);
 
 }  // namespace textconv

@@ -79,7 +79,7 @@ TEST(MenuReader, SectionNamesMatchOnTheirFirstCharactersInAnyCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         Read r = readScript(std::string(c.header) + "\nhall1 gallery 37.5 127.0 $Main Hall\n");
-        EXPECT_EQ(r.menu.siteCount, c.kind == site ? 1 : 0);
+        EXPECT_EQ(r.menu.siteCount(), c.kind == site ? 1 : 0);
         EXPECT_EQ(r.menu.projectValues[0], c.kind == project ? "gallery 37.5 127.0 $Main Hall\n" : "");
         EXPECT_EQ(r.menu.hostValue, c.kind == host ? "hall1" : "");
         EXPECT_EQ(countOf(r.warnings, "line ignored"), c.kind == ignored ? 1 : 0) << r.warnings;
@@ -157,7 +157,7 @@ TEST(MenuReader, SiteLines) {
         "hall3 court 37.1 $Three words\n"
         "hall4\tx\t37.2\t127.2\t$ $second dollar$\n"
         "no dollar at the end");
-    ASSERT_EQ(r.menu.siteCount, 3);
+    ASSERT_EQ(r.menu.siteCount(), 3);
     ASSERT_EQ(r.menu.sites.size(), 3u);
     const menu::SiteRecord& s1 = r.menu.sites[0];
     EXPECT_EQ(s1.directory, "hall1");
@@ -201,12 +201,12 @@ TEST(MenuReader, SharpRules) {
         Read r = readScript(std::string("#SITE\n") + "hall1 gallery 37.5 127.0 $" + c.siteName + "\n" +
                             "hall2 court 37.6 127.1 $Second\n");
         if (c.kept) {
-            ASSERT_EQ(r.menu.siteCount, 2);
+            ASSERT_EQ(r.menu.siteCount(), 2);
             EXPECT_EQ(r.menu.sites[0].siteName, c.siteName);
             EXPECT_EQ(r.warnings, "");
         } else {
             // The line opens an ignored section; the site after it is lost, with a warning.
-            EXPECT_EQ(r.menu.siteCount, 0);
+            EXPECT_EQ(r.menu.siteCount(), 0);
             EXPECT_EQ(countOf(r.warnings, "m.lst:3: line ignored"), 1) << r.warnings;
         }
     }
@@ -222,7 +222,7 @@ TEST(MenuReader, IgnoredSectionWarnsForEachLineUntilTheNextKnownSection) {
         "hall3 court 37.6 127.1 $Three\n"
         "#HOST\n"
         "/VR/halls/\n");
-    EXPECT_EQ(r.menu.siteCount, 1);
+    EXPECT_EQ(r.menu.siteCount(), 1);
     EXPECT_EQ(r.menu.hostValue, "/VR/halls");
     EXPECT_EQ(countOf(r.warnings, "line ignored"), 2) << r.warnings;
     EXPECT_EQ(countOf(r.warnings, "m.lst:4: line ignored: it belongs to the section \"# remarks about the halls\" of line 3"), 1)
@@ -238,7 +238,7 @@ TEST(MenuReader, SiteCapacityIsAParameter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines, capacity " + std::to_string(c.capacity));
         Read r = readScript("#SITE\n" + siteLines(c.lines), c.capacity);
-        ASSERT_EQ(r.menu.siteCount, c.kept);
+        ASSERT_EQ(r.menu.siteCount(), c.kept);
         EXPECT_EQ(r.menu.sites.back().siteName, "Site " + std::to_string(c.kept));
         EXPECT_EQ(countOf(r.warnings, "more than " + std::to_string(c.capacity) + " sites"), c.lines - c.kept);
     }
@@ -246,18 +246,18 @@ TEST(MenuReader, SiteCapacityIsAParameter) {
 
 TEST(MenuReader, ARepeatedSiteSectionFillsTheSlotsAgain) {
     Read r = readScript("#SITE\n" + siteLines(3) + "#HOST\n/VR/x\n#SITE\nnew s 1 2 $New\n");
-    ASSERT_EQ(r.menu.siteCount, 1);
+    ASSERT_EQ(r.menu.siteCount(), 1);
     ASSERT_EQ(r.menu.sites.size(), 1u);
     EXPECT_EQ(r.menu.sites[0].siteName, "New");
 
     // A second site section closed without sites leaves none.
     Read closed = readScript("#SITE\n" + siteLines(3) + "#SITE\n#HOST\n/VR\n");
-    EXPECT_EQ(closed.menu.siteCount, 0);
+    EXPECT_EQ(closed.menu.siteCount(), 0);
     EXPECT_TRUE(closed.menu.sites.empty());
 
     // One that is never closed and accepts nothing keeps the count of the first.
     Read open = readScript("#SITE\n" + siteLines(3) + "#HOST\n/VR/x\n#SITE\n");
-    EXPECT_EQ(open.menu.siteCount, 3);
+    EXPECT_EQ(open.menu.siteCount(), 3);
 }
 
 TEST(MenuReader, SplitsTheSceneFieldByItsVariant) {
@@ -292,7 +292,7 @@ TEST(MenuReader, SplitsTheSceneFieldByItsVariant) {
         std::string script = "#SITE\n";
         for (std::size_t i = 0; i < n; ++i) script += std::string("dir ") + cases[i].field + " 1 2 $N\n";
         Read r = readScript(script, capacity, split);
-        ASSERT_EQ(r.menu.siteCount, static_cast<int>(n));
+        ASSERT_EQ(r.menu.siteCount(), static_cast<int>(n));
         for (std::size_t i = 0; i < n; ++i) {
             SCOPED_TRACE(cases[i].field);
             const menu::SiteRecord& site = r.menu.sites[i];
@@ -310,7 +310,7 @@ TEST(MenuReader, LongLinesAreReadInPieces) {
     // A 1200-byte site name: the first piece is the site line, the rest a
     // line of its own without '$', which is skipped with a warning.
     Read r = readScript("#SITE\nhall1 gallery 1 2 $" + std::string(1200, 'n') + "\n");
-    ASSERT_EQ(r.menu.siteCount, 1);
+    ASSERT_EQ(r.menu.siteCount(), 1);
     EXPECT_EQ(r.menu.sites[0].siteName.size(), 999u - 19u);
     EXPECT_EQ(countOf(r.warnings, "site line without '$'"), 1) << r.warnings;
 }

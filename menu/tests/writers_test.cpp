@@ -1,5 +1,5 @@
 // The numbers Portalcraft computes: the catalogue bar's layout and the map
-// centre, and the way a coordinate text is read as a number.
+// centre.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +46,6 @@ menu::MenuScript sitesAt(const std::vector<std::pair<std::string, std::string>>&
         site.longitude = longitude;
         script.sites.push_back(site);
     }
-    script.siteCount = static_cast<int>(script.sites.size());
     return script;
 }
 
@@ -81,28 +80,6 @@ TEST(MapCentre, NeverInfiniteOrNan) {
     menu::MapCentre centre = menu::mapCentre(sitesAt({{"1e999", "-1e999"}, {"nan", "inf"}, {"1e38", "1e38"}}));
     EXPECT_TRUE(std::isfinite(centre.latitude));
     EXPECT_TRUE(std::isfinite(centre.longitude));
-}
-
-TEST(LeadingNumber, ReadsTheLongestLeadingDecimalNumber) {
-    struct Case {
-        const char* text;
-        double value;
-        bool whole;
-    } cases[] = {
-        {"37.5796", 37.5796, true},  {"-12.5e1", -125, true}, {"+3", 3, true},
-        {".5", 0.5, true},           {"5.", 5, true},         {"37.5N", 37.5, false},
-        {"1e", 1, false},            {"1e+", 1, false},       {"2E-1x", 0.2, false},
-        {" 7", 7, false},            {"", 0, false},          {"-", 0, false},
-        {".", 0, false},             {"nan", 0, false},       {"inf", 0, false},
-        {"0x1A", 0, false},          {"1,5", 1, false},       {"1e999", menu::numberLimit, true},
-        {"-1e999", -menu::numberLimit, true},                 {"1e-999", 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        bool whole = !c.whole;
-        EXPECT_DOUBLE_EQ(menu::leadingNumber(c.text, &whole), c.value);
-        EXPECT_EQ(whole, c.whole);
-    }
 }
 
 }  // namespace

@@ -76,23 +76,23 @@ const char* const definitionExample =
 TEST(SceneParser, ReadsTheSmallExample) {
     Parsed p = parse(definitionExample);
     EXPECT_EQ(p.warnings.size(), 0u) << warningsOf(p);
-    ASSERT_EQ(p.model->sceneCount, 2);
-    EXPECT_EQ(p.model->galleryObjectCount, 2);
+    ASSERT_EQ(countOf(p.model->scenes), 2);
+    EXPECT_EQ(countOf(p.model->galleryObjects), 2);
 
     const Scene& hall = p.scene(1);
     EXPECT_EQ(hall.name, "hall");
     EXPECT_EQ(hall.title, "Main Hall");
     EXPECT_EQ(hall.hlookat, 90);
     EXPECT_EQ(hall.vlookat, 0);
-    ASSERT_EQ(hall.crossLinkCount, 1);
-    const CrossLink& link = hall.crossLinks[0];
+    ASSERT_EQ(countOf(hall.crossLinks), 1);
+    const Link& link = hall.crossLinks[0];
     EXPECT_EQ(link.target, "court");
     EXPECT_EQ(link.ath, 120);
     EXPECT_EQ(link.atv, -5);
     EXPECT_EQ(link.style, "hotspot_arrow");
     EXPECT_EQ(link.lookat, 90);
     EXPECT_EQ(link.hoverText, "To the court");
-    ASSERT_EQ(hall.stillCount, 1);
+    ASSERT_EQ(countOf(hall.stills), 1);
     const StillImage& still = hall.stills[0];
     EXPECT_EQ(still.name, "p01");
     EXPECT_EQ(still.ath, 30);
@@ -101,7 +101,7 @@ TEST(SceneParser, ReadsTheSmallExample) {
     EXPECT_EQ(still.distorted, 1);
     EXPECT_EQ(still.rx + still.ry + still.rz, 0);
     EXPECT_EQ(still.hoverText, "Old map");
-    ASSERT_EQ(hall.galleryCount, 1);
+    ASSERT_EQ(countOf(hall.galleries), 1);
     const Gallery& gallery = hall.galleries[0];
     EXPECT_EQ(gallery.folder, "gal1");
     EXPECT_EQ(gallery.ath, 200);
@@ -119,13 +119,13 @@ TEST(SceneParser, ReadsTheSmallExample) {
     EXPECT_EQ(vid1.type, 2);
     EXPECT_EQ(vid1.explanation, "$Interview");  // no address: the title's first word
     EXPECT_EQ(vid1.title, "Interview");
-    EXPECT_EQ(hall.outLinkCount + hall.videoCount + hall.referenceCount, 0);
+    EXPECT_EQ(countOf(hall.outLinks) + countOf(hall.videos) + countOf(hall.references), 0);
 
     const Scene& court = p.scene(2);
     EXPECT_EQ(court.name, "court");
     EXPECT_EQ(court.title, "Inner Court");
     EXPECT_EQ(court.hlookat, 0);
-    EXPECT_EQ(court.crossLinkCount + court.stillCount + court.galleryCount, 0);
+    EXPECT_EQ(countOf(court.crossLinks) + countOf(court.stills) + countOf(court.galleries), 0);
 }
 
 // Section keywords count on their first five characters after upper-casing.
@@ -147,15 +147,15 @@ TEST(SceneParser, MatchesSectionsOnFiveCharacters) {
         const std::string text = std::string("#SCENE\nfirst 1 2 $First\n") + c.section +
                                  "\nsecond 3 4 $Second\n*gal 5 6 $Gallery\n";
         Parsed p = parse(text);
-        EXPECT_EQ(p.model->sceneCount, c.startsScene ? 2 : 1);
+        EXPECT_EQ(countOf(p.model->scenes), c.startsScene ? 2 : 1);
         if (c.startsScene) {
             EXPECT_EQ(p.scene(2).name, "second");
         }
-        EXPECT_EQ(p.scene(1).galleryCount + (c.startsScene ? p.scene(2).galleryCount : 0),
+        EXPECT_EQ(countOf(p.scene(1).galleries) + (c.startsScene ? countOf(p.scene(2).galleries) : 0),
                   c.ignored ? 0 : 1);
         if (c.galleries) {
             // the data line is an object line before any gallery line
-            EXPECT_EQ(p.model->galleryObjectCount, 0);
+            EXPECT_EQ(countOf(p.model->galleryObjects), 0);
         }
         if (c.ignored) {
             EXPECT_EQ(p.warnings.size(), 2u) << warningsOf(p);
@@ -195,6 +195,8 @@ TEST(SceneParser, AppliesTheDefaultsOfTheFormat) {
 // out are 0 (a scale 1) with a warning.
 TEST(SceneParser, ReadsMissingAndBadFieldsAsDefaultsWithAWarning) {
     Parsed p = parse(
+        "#SCENE\n"
+        "hall 0 0 $Hall\n"
         "#STILL\n"
         "p01 30 10 $No scale\n"
         "p02 30 10 0.5 7 1 2 3 $Odd distorted\n"
@@ -220,12 +222,12 @@ TEST(SceneParser, ReadsMissingAndBadFieldsAsDefaultsWithAWarning) {
     EXPECT_EQ(p.model->galleryObjects[0].explanation, "");
 
     const std::vector<std::string> expected = {
-        "2: fields not given, read as: scale 1, distorted 0, rx 0, ry 0, rz 0",
-        "3: distorted is 7, not 0 or 1: written as true",
-        "5: fields not given, read as: scale 1",
-        "7: atv \"x\" is not a number; fields not given, read as: atv 0, kind 0",
-        "9: fields not given, read as: atv 0",
-        "10: fields not given, read as: type 0, scale 1, explanation empty",
+        "4: fields not given, read as: scale 1, distorted 0, rx 0, ry 0, rz 0",
+        "5: distorted is 7, not 0 or 1: written as true",
+        "7: fields not given, read as: scale 1",
+        "9: atv \"x\" is not a number; fields not given, read as: atv 0, kind 0",
+        "11: fields not given, read as: atv 0",
+        "12: fields not given, read as: type 0, scale 1, explanation empty",
     };
     EXPECT_EQ(p.warnings, expected);
 }
@@ -251,9 +253,9 @@ TEST(SceneParser, SkipsLinesWithAWarningOnlyWhereAUserWouldNotExpectIt) {
         "*gal 1 2 $Gallery\n"
         "obj 1 1 $Object\n");
     EXPECT_EQ(p.scene(1).name, "hall");
-    EXPECT_EQ(p.scene(1).crossLinkCount, 0);
-    EXPECT_EQ(p.scene(1).galleryCount, 1);
-    EXPECT_EQ(p.model->galleryObjectCount, 1);
+    EXPECT_EQ(countOf(p.scene(1).crossLinks), 0);
+    EXPECT_EQ(countOf(p.scene(1).galleries), 1);
+    EXPECT_EQ(countOf(p.model->galleryObjects), 1);
     std::vector<std::string> lines;
     for (const auto& w : p.warnings) lines.push_back(w.substr(0, w.find(':')));
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "4", "10", "12", "14", "15", "16"}))
@@ -263,7 +265,7 @@ TEST(SceneParser, SkipsLinesWithAWarningOnlyWhereAUserWouldNotExpectIt) {
 // A line of four characters and its LF is read; one of three is not.
 TEST(SceneParser, ReadsLinesOfFiveBytes) {
     Parsed p = parse("#SCENE\n$abc\n#SCENE\n$ab\n");
-    ASSERT_EQ(p.model->sceneCount, 2);
+    ASSERT_EQ(countOf(p.model->scenes), 2);
     EXPECT_EQ(p.scene(1).name, "$abc");
     EXPECT_EQ(p.scene(1).title, "abc");
     EXPECT_EQ(p.scene(2).name, "");
@@ -298,18 +300,18 @@ TEST(SceneParser, RepeatedSectionsStartOver) {
         "*g4 1 1 $A gallery line in another section\n"
         "#GALLERY\n"
         "*g5 1 1 $G5\n");
-    EXPECT_EQ(p.scene(2).galleryCount, 2);  // the first #GALLERY section of the scene
+    EXPECT_EQ(countOf(p.scene(2).galleries), 2);  // the first #GALLERY section of the scene
     const Scene& hall = p.scene(1);
-    ASSERT_EQ(hall.crossLinkCount, 1);  // sections before the first #SCENE belong to scene 1
+    ASSERT_EQ(countOf(hall.crossLinks), 1);  // sections before the first #SCENE belong to scene 1
     EXPECT_EQ(hall.crossLinks[0].target, "early");
-    ASSERT_EQ(hall.stillCount, 1);
+    ASSERT_EQ(countOf(hall.stills), 1);
     EXPECT_EQ(hall.stills[0].name, "t1");
-    EXPECT_EQ(hall.referenceCount, 0);
-    ASSERT_EQ(hall.galleryCount, 1);
+    EXPECT_EQ(countOf(hall.references), 0);
+    ASSERT_EQ(countOf(hall.galleries), 1);
     EXPECT_EQ(hall.galleries[0].folder, "g3");
     EXPECT_EQ(hall.galleries[0].firstObject, 1);
     EXPECT_EQ(hall.galleries[0].objectCount, 1);
-    EXPECT_EQ(p.model->galleryObjectCount, 2);
+    EXPECT_EQ(countOf(p.model->galleryObjects), 2);
     EXPECT_TRUE(p.warnings.empty()) << warningsOf(p);
 }
 
@@ -330,13 +332,13 @@ TEST(SceneParser, KeepsTheCapacitiesAndWarnsBeyondThem) {
         if (n == 13) text += "#STILL\ns 1 1 1 0 0 0 0 $S\n";
     }
     Parsed p = parse(text);
-    EXPECT_EQ(p.model->sceneCount, 12);
+    EXPECT_EQ(countOf(p.model->scenes), 12);
     EXPECT_EQ(p.scene(12).name, "scene12");
-    EXPECT_EQ(p.scene(12).stillCount, 0);
-    EXPECT_EQ(p.scene(1).crossLinkCount, 30);
+    EXPECT_EQ(countOf(p.scene(12).stills), 0);
+    EXPECT_EQ(countOf(p.scene(1).crossLinks), 30);
     EXPECT_EQ(p.scene(1).crossLinks[29].target, "l30");
-    EXPECT_EQ(p.scene(1).galleryCount, 30);
-    EXPECT_EQ(p.model->galleryObjectCount, 100);
+    EXPECT_EQ(countOf(p.scene(1).galleries), 30);
+    EXPECT_EQ(countOf(p.model->galleryObjects), 100);
     EXPECT_EQ(p.scene(2).galleries[0].objectCount, 100);
     // 31st link, 31st gallery, 101st object, 13th scene, its data line and its still
     ASSERT_EQ(p.warnings.size(), 6u) << warningsOf(p);
@@ -366,7 +368,7 @@ TEST(SceneParser, CutsLongLinesIntoPiecesThroughTheListFile) {
     parseSceneScript(list, model);
     const std::string err = testing::internal::GetCapturedStderr();
     list.close();
-    ASSERT_EQ(model.scenes[0].crossLinkCount, 2);
+    ASSERT_EQ(countOf(model.scenes[0].crossLinks), 2);
     EXPECT_EQ(model.scenes[0].crossLinks[0].hoverText, std::string(999 - 17, 'x'));
     EXPECT_EQ(model.scenes[0].crossLinks[1].hoverText, "Second");
     EXPECT_NE(err.find("Tour.lst:4: line longer than 999 bytes"), std::string::npos) << err;
@@ -489,7 +491,7 @@ TEST(SceneListing, PrintsEveryTableOfEveryScene) {
 
 TEST(SceneListing, IsEmptyWithoutScenes) {
     Parsed p = parse("#CROSSLINK\ncourt 1 2 arrow $Link\n");
-    EXPECT_EQ(p.model->sceneCount, 0);
+    EXPECT_EQ(countOf(p.model->scenes), 0);
     EXPECT_EQ(sceneListing(*p.model), "");
 }
 
