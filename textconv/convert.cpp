@@ -27,8 +27,9 @@ struct StopBytes {
 constexpr StopBytes stopBytes;
 
 // True when text (which reaches the end of the data seen so far) is the
-// beginning of a markup that more data could complete or lengthen.
-bool couldGrowIntoMarkup(std::string_view text) {
+// beginning of one reference or hex markup that more data could complete or
+// lengthen.
+bool couldGrowIntoSingleMarkup(std::string_view text) {
     if (text == "&" || text == "U") return true;
     if (text.size() >= 2 && text[0] == '&' && text[1] == '#') {
         for (std::size_t i = 2; i < text.size(); ++i)
@@ -43,9 +44,8 @@ bool couldGrowIntoMarkup(std::string_view text) {
     return false;
 }
 
-}  // namespace
-
-Markup markupAt(std::string_view text, std::size_t pos) {
+// One numeric reference or hex markup at text[pos], if any.
+Markup singleMarkupAt(std::string_view text, std::size_t pos) {
     Markup m;
     std::size_t n = text.size();
     if (pos + 2 > n) return m;
@@ -66,6 +66,34 @@ Markup markupAt(std::string_view text, std::size_t pos) {
         m.length = 6;
         m.value = static_cast<char32_t>(value);
     }
+    return m;
+}
+
+bool isHighSurrogate(char32_t v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool isLowSurrogate(char32_t v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// True when text (which reaches the end of the data seen so far) may become
+// a longer markup with more data: a markup not yet complete, or a high
+// surrogate whose low half may still follow.
+bool couldGrowIntoMarkup(std::string_view text) {
+    if (couldGrowIntoSingleMarkup(text)) return true;
+    Markup high = singleMarkupAt(text, 0);
+    if (high.length == 0 || !isHighSurrogate(high.value)) return false;
+    std::string_view rest = text.substr(high.length);
+    return rest.empty() || couldGrowIntoSingleMarkup(rest);
+}
+
+}  // namespace
+
+Markup markupAt(std::string_view text, std::size_t pos) {
+    Markup m = singleMarkupAt(text, pos);
+    if (m.length == 0 || !isHighSurrogate(m.value)) return m;
+    // A character beyond U+FFFF written as its two UTF-16 units, each its own
+    // markup: the low unit must follow at once, in any of the forms.
+    Markup low = singleMarkupAt(text, pos + m.length);
+    if (low.length == 0 || !isLowSurrogate(low.value)) return m;
+    m.value = 0x10000 + ((m.value - 0xD800) << 10) + (low.value - 0xDC00);
+    m.length += low.length;
     return m;
 }
 
@@ -163,13 +191,15 @@ private:
 
     void holdBack(std::string_view rest) {
         held_.assign(rest);
-        // "&#" followed by a long run of digits: keep the number short.  Its
-        // value is clamped anyway; leading zeros carry no value.
-        if (held_.size() > 16 && held_[0] == '&') {
-            std::size_t first = held_.find_first_not_of('0', 2);
+        // What is held is a markup not yet complete, after a high surrogate
+        // perhaps.  "&#" followed by a long run of digits: keep the number
+        // short.  Its value is clamped anyway; leading zeros carry no value.
+        std::size_t ref = held_.rfind("&#");
+        if (ref != std::string::npos && held_.size() - ref > 16) {
+            std::size_t first = held_.find_first_not_of('0', ref + 2);
             std::string digits = first == std::string::npos ? "0" : held_.substr(first);
             if (digits.size() > 8) digits = "99999999";
-            held_ = "&#" + digits;
+            held_ = held_.substr(0, ref) + "&#" + digits;
         }
     }
 
