@@ -2,9 +2,11 @@
 // their characters, numeric references and hex markup the characters they
 // name; everything else is copied.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "textconv/fastpath.h"
 #include "textconv/lookup.h"
 #include "textconv/markup.h"
 #include "textconv/textconv.h"
@@ -25,6 +27,66 @@ struct StopBytes {
     }
 };
 constexpr StopBytes stopBytes;
+
+// What the output conversion writes for the unit that begins at a byte,
+// looked up by that byte and the one after it: the UTF-8 of a two-byte
+// code, an ASCII byte, a line end as text mode writes it.  Units that need
+// more thought (markup, NUL, a lead byte without a trail byte) are marked
+// for the careful path, and a pair of plain ASCII bytes marks where a run
+// of them may begin.
+struct UnitEntry {
+    char bytes[3];
+    std::uint8_t meta;  // the length of bytes, and the flags below
+};
+constexpr std::uint8_t lengthMask = 0x07;
+constexpr std::uint8_t asciiRunFlag = 0x40;
+constexpr std::uint8_t carefulFlag = 0x80;
+
+struct UnitTable {
+    UnitEntry entry[0x10000];
+    explicit UnitTable(bool textMode);
+};
+
+UnitTable::UnitTable(bool textMode) : entry{} {
+    const Utf8Code* codes = utf8Codes();
+    auto plainAscii = [](unsigned b) { return b < 0x80 && !stopBytes.stop[b]; };
+    for (unsigned c = 0; c < 0x100; ++c) {
+        for (unsigned t = 0; t < 0x100; ++t) {
+            UnitEntry& e = entry[c << 8 | t];
+            if (c >= 0x80) {
+                if (t < 0x21) {
+                    e.meta = carefulFlag;
+                } else {
+                    const Utf8Code& code = codes[(c - 0x80) << 8 | t];
+                    std::memcpy(e.bytes, code.bytes, 3);
+                    e.meta = code.length;
+                }
+            } else if (c == '\n') {
+                if (textMode) std::memcpy(e.bytes, "\r\n", 2);
+                else e.bytes[0] = '\n';
+                e.meta = textMode ? 2 : 1;
+            } else if (c == '\r') {
+                // Text mode reads CR LF as a line feed alone.
+                e.bytes[0] = '\r';
+                e.meta = textMode && t == '\n' ? 0 : 1;
+            } else if (!plainAscii(c)) {
+                e.meta = carefulFlag;
+            } else {
+                e.bytes[0] = static_cast<char>(c);
+                e.meta = 1 | (plainAscii(t) ? asciiRunFlag : 0);
+            }
+        }
+    }
+}
+
+const UnitEntry* unitTable(bool textMode) {
+    if (textMode) {
+        static const UnitTable text(true);
+        return text.entry;
+    }
+    static const UnitTable plain(false);
+    return plain.entry;
+}
 
 // True when text (which reaches the end of the data seen so far) is the
 // beginning of one reference or hex markup that more data could complete or
@@ -119,11 +181,12 @@ private:
     std::string_view convertJoined(std::string_view s, bool last) {
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         const Utf8Code* codes = utf8Codes();
+        const UnitEntry* units = unitTable(textMode_);
         const std::size_t n = s.size();
         // No byte grows into more than three: room for all of them at once,
-        // and a spare byte for the four-byte copy of a code.
-        if (capacity_ < 3 * n + 4) {
-            capacity_ = 3 * n + 4;
+        // and spare bytes for the four-byte and 16-byte copies.
+        if (capacity_ < 3 * n + 32) {
+            capacity_ = 3 * n + 32;
             buffer_.reset(new char[capacity_]);
         }
         char* o = buffer_.get();
@@ -134,6 +197,23 @@ private:
             skippingLine_ = lf == nullptr;
         }
         while (i < n) {
+            // The common units, one table lookup each and no branch on the
+            // kind of byte; runs of plain ASCII many bytes at a time.
+            while (i + 1 < n) {
+                const unsigned c = p[i];
+                const UnitEntry& e = units[c << 8 | p[i + 1]];
+                if (e.meta & asciiRunFlag) {
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
+                    o += k;
+                    i += k;
+                    if (k != 0) continue;
+                }
+                if (e.meta & carefulFlag) break;
+                std::memcpy(o, &e, 4);
+                o += e.meta & lengthMask;
+                i += 1 + (c >> 7);
+            }
+            if (i >= n) break;
             unsigned char c = p[i];
             if (c >= 0x80) {
                 if (i + 1 < n && p[i + 1] >= 0x21) {
@@ -239,7 +319,7 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     // The scratch text is read and the output written as text (CR LF line
     // ends); the converter does both translations on the way.
     OutputConverter converter(true);
-    std::string block(1 << 16, '\0');
+    std::string block(fastpath::readBlockSize(), '\0');
     for (;;) {
         std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
         out.writeRaw(converter.convert(std::string_view(block.data(), n), n == 0));
