@@ -32,8 +32,8 @@ constexpr StopBytes stopBytes;
 // looked up by that byte and the one after it: the UTF-8 of a two-byte
 // code, an ASCII byte, a line end as text mode writes it.  Units that need
 // more thought (markup, NUL, a lead byte without a trail byte) are marked
-// for the careful path, and a pair of plain ASCII bytes marks where a run
-// of them may begin.
+// for the careful path, and a plain ASCII byte marks where a run of them
+// may begin.
 struct UnitEntry {
     char bytes[3];
     std::uint8_t meta;  // the length of bytes, and the flags below
@@ -73,11 +73,37 @@ UnitTable::UnitTable(bool textMode) : entry{} {
                 e.meta = carefulFlag;
             } else {
                 e.bytes[0] = static_cast<char>(c);
-                e.meta = 1 | (plainAscii(t) ? asciiRunFlag : 0);
+                e.meta = 1 | asciiRunFlag;
             }
         }
     }
 }
+
+// Where the units of eight bytes begin, by which of the bytes are 80 or
+// above (bit k for byte k): a byte 80 or above takes the byte after it as
+// its trail byte.  Slots without a unit have take 0; advance is where the
+// next eight bytes begin (8, or 9 when the last byte is a lead byte).
+struct Plan {
+    std::uint8_t pos[8];
+    std::uint8_t take[8];
+    std::uint8_t advance;
+};
+
+struct Plans {
+    Plan plan[256];
+    constexpr Plans() : plan{} {
+        for (unsigned h = 0; h < 256; ++h) {
+            unsigned k = 0, slot = 0;
+            while (k < 8) {
+                plan[h].pos[slot] = static_cast<std::uint8_t>(k);
+                plan[h].take[slot++] = 0xFF;
+                k += (h >> k & 1) ? 2 : 1;
+            }
+            plan[h].advance = static_cast<std::uint8_t>(k);
+        }
+    }
+};
+constexpr Plans plans;
 
 const UnitEntry* unitTable(bool textMode) {
     if (textMode) {
@@ -197,8 +223,39 @@ private:
             skippingLine_ = lf == nullptr;
         }
         while (i < n) {
-            // The common units, one table lookup each and no branch on the
-            // kind of byte; runs of plain ASCII many bytes at a time.
+            // Eight bytes at a time: where their units begin follows from
+            // which bytes are 80 or above, so the lookups do not wait on
+            // each other.  A window with a unit that needs care goes to the
+            // loops below.
+            while (i + 9 <= n) {
+                const unsigned high = fastpath::highByteMask8(p + i);
+                if (high == 0 && (units[p[i] << 8].meta & units[p[i + 1] << 8].meta & asciiRunFlag)) {
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
+                    if (k >= 8) {
+                        o += k;
+                        i += k;
+                        continue;
+                    }
+                }
+                const Plan& plan = plans.plan[high];
+                char* const start = o;
+                unsigned meta = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const unsigned char* q = p + i + plan.pos[k];
+                    const UnitEntry& e = units[q[0] << 8 | q[1]];
+                    std::memcpy(o, &e, 4);
+                    meta |= e.meta & plan.take[k];
+                    o += e.meta & lengthMask & plan.take[k];
+                }
+                if (meta & carefulFlag) {
+                    o = start;
+                    break;
+                }
+                i += plan.advance;
+            }
+            // The common units one at a time, one table lookup each and no
+            // branch on the kind of byte; runs of plain ASCII many bytes at
+            // a time.
             while (i + 1 < n) {
                 const unsigned c = p[i];
                 const UnitEntry& e = units[c << 8 | p[i + 1]];

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace textconv::fastpath {
 
@@ -24,6 +26,19 @@ enum class Stops { output, normalise };
 // The count may stop short of n only by less than 16 bytes, or at a stop
 // byte.
 std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops stops);
+
+// Bit k set when byte p[k] is 80 or above, for the eight bytes at p.
+inline unsigned highByteMask8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    // Gathers the top bit of every byte into the top byte of the product;
+    // the byte order only decides which bit each byte lands on.
+    std::uint64_t bits = (w & 0x8080808080808080ULL) >> 7;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bits = __builtin_bswap64(bits);
+#endif
+    return static_cast<unsigned>((bits * 0x0102040810204080ULL) >> 56);
+}
 
 // Size of the blocks in which the file conversions read their input (64 KiB).
 // The tests make it small, to put many block ends into a small input.
