@@ -27,17 +27,26 @@ enum class Stops { output, normalise };
 // byte.
 std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops stops);
 
-// Bit k set when byte p[k] is 80 or above, for the eight bytes at p.
-inline unsigned highByteMask8(const unsigned char* p) {
+// The eight bytes at p, the first in the lowest bits.
+inline std::uint64_t loadLittleEndian64(const unsigned char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    // Gathers the top bit of every byte into the top byte of the product;
-    // the byte order only decides which bit each byte lands on.
-    std::uint64_t bits = (w & 0x8080808080808080ULL) >> 7;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    bits = __builtin_bswap64(bits);
+    w = __builtin_bswap64(w);
 #endif
-    return static_cast<unsigned>((bits * 0x0102040810204080ULL) >> 56);
+    return w;
+}
+
+// Bit k set when the top bit of byte k of x is set (x as loadLittleEndian64
+// gives it, with no bits but the top bit of each byte).
+inline unsigned gatherTopBits8(std::uint64_t x) {
+    // The product gathers the eight bits into its top byte.
+    return static_cast<unsigned>(((x >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// Bit k set when byte p[k] is 80 or above, for the eight bytes at p.
+inline unsigned highByteMask8(const unsigned char* p) {
+    return gatherTopBits8(loadLittleEndian64(p) & 0x8080808080808080ULL);
 }
 
 // Size of the blocks in which the file conversions read their input (64 KiB).

@@ -125,40 +125,52 @@ public:
         // Sequence lengths by the high four bits of the first byte; 0 for
         // F0-FF, which take the careful path.
         constexpr std::uint64_t lengths = 0x0322111111111111ULL;
+        // A sequence of length L: b0 * first + b1 * second + b2 * third - offset.
+        struct Weights {
+            unsigned long first, second, third, offset;
+        };
+        static constexpr Weights weights[4] = {
+            {0, 0, 0, 0}, {1, 0, 0, 0}, {64, 1, 0, 0xC0 * 64 + 0x80}, {4096, 64, 1, 0xE0 * 4096 + 0x80 * 64 + 0x80}};
+        // The cursor lives in a register here; the careful writer works on
+        // o, which is brought up to date around each of its calls.
+        char* q = o;
         while (i + 4 <= n) {
             const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
             if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
-                std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::normalise);
-                o += k;
+                std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
+                q += k;
                 i += k;
                 if (k != 0) continue;
             }
             const unsigned length = static_cast<unsigned>(lengths >> ((b0 >> 4) * 4)) & 0xF;
             if (length == 0) {
                 // Four-byte sequences and bytes F8-FF.
+                o = q;
                 feed(p + i, b0 >= 0xF8 ? 1 : 4, careful);
+                q = o;
                 i += b0 >= 0xF8 ? 1 : 4;
                 continue;
             }
             // Continuation bytes are not checked: the arithmetic is the one
-            // of feed, and only the low 16 bits count.
-            const long v2 = (static_cast<long>(b0) - 0xC0) * 64 + (static_cast<long>(b1) - 0x80);
-            const long v3 = (static_cast<long>(b0) - 0xE0) * 4096 + (static_cast<long>(b1) - 0x80) * 64 +
-                            (static_cast<long>(b2) - 0x80);
-            const unsigned long v = length == 1 ? b0 : length == 2 ? static_cast<unsigned long>(v2)
-                                                                   : static_cast<unsigned long>(v3);
+            // of feed, and only the low 16 bits count.  The weights of the
+            // length make it one sum, without a branch on the length.
+            const Weights& wt = weights[length];
+            const unsigned long v = b0 * wt.first + b1 * wt.second + b2 * wt.third - wt.offset;
             const char32_t u = static_cast<char32_t>(v & 0xFFFF);
             const unsigned a = table[u];
             if (a == 0) {
+                o = q;
                 careful(isSurrogate(u) ? replacementCharacter : u);
+                q = o;
             } else {
                 const bool pair = a >= 0x100;
-                o[0] = static_cast<char>(pair ? a >> 8 : a);
-                o[1] = static_cast<char>(a & 0xFF);
-                o += 1 + pair;
+                q[0] = static_cast<char>(pair ? a >> 8 : a);
+                q[1] = static_cast<char>(a & 0xFF);
+                q += 1 + pair;
             }
             i += length;
         }
+        o = q;
         feed(p + i, n - i, careful);
     }
 
