@@ -9,6 +9,8 @@
 // figure is the least processor time (user + system) of N runs: the machine
 // may be busy with other work, which only ever adds time.
 // Usage: convert_bench [megabytes] [runs]   (default 64 and 5)
+// Peak memory is printed last: it stays the same whatever the size.
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "textconv/fastpath.h"
 #include "textconv/textconv.h"
 
 namespace fs = std::filesystem;
@@ -181,12 +184,21 @@ struct Row {
     const char* text;
     const char* conversion;
     double mb;
-    double ours, iconvTime, copy;
+    double ours, portable, iconvTime, copy;
 };
 
 void printRow(const Row& r) {
-    std::printf("%-8s %-28s %9.0f %9.0f %9.0f %10.2fx %10.2fx\n", r.text, r.conversion, r.mb / r.ours,
-                r.mb / r.iconvTime, r.mb / r.copy, r.ours / r.copy, r.iconvTime / r.ours);
+    std::printf("%-7s %-26s %7.0f %9.0f %7.0f %7.0f %10.2fx %10.2fx\n", r.text, r.conversion, r.mb / r.ours,
+                r.mb / r.portable, r.mb / r.iconvTime, r.mb / r.copy, r.ours / r.copy, r.iconvTime / r.ours);
+}
+
+// Runs ours with the SSE2 path and with the portable one.
+template <typename Run>
+void timeOurs(Row& r, Run&& run) {
+    textconv::fastpath::setSimdEnabled(false);
+    r.portable = best(run);
+    textconv::fastpath::setSimdEnabled(true);
+    r.ours = best(run);
 }
 
 void fail(const char* what) {
@@ -202,8 +214,8 @@ std::vector<Row> measure(const char* name, const fs::path& dir, const std::strin
 
     // Output conversion: ANSI -> UTF-8 (also makes the input of the next one).
     if (textconv::convertOutputFile(ansi.c_str(), utf8.c_str()) != 0) fail("output conversion");
-    Row r{name, "output KS X 1001 -> UTF-8", static_cast<double>(size(ansi)) / 1e6, 0, 0, 0};
-    r.ours = best([&] { textconv::convertOutputFile(ansi.c_str(), out.c_str()); });
+    Row r{name, "output KS X 1001 -> UTF-8", static_cast<double>(size(ansi)) / 1e6, 0, 0, 0, 0};
+    timeOurs(r, [&] { textconv::convertOutputFile(ansi.c_str(), out.c_str()); });
     r.iconvTime = best([&] { iconvFile("EUC-KR", "UTF-8", ansi, out); });
     r.copy = best([&] { copyFile(ansi, out, size(ansi), size(utf8)); });
     rows.push_back(r);
@@ -220,8 +232,8 @@ std::vector<Row> measure(const char* name, const fs::path& dir, const std::strin
         std::fclose(in);
         std::fclose(o);
     }
-    r = Row{name, "list UTF-8 -> ANSI", static_cast<double>(size(utf8)) / 1e6, 0, 0, 0};
-    r.ours = best([&] { textconv::normaliseListFile(utf8.c_str(), out.c_str()); });
+    r = Row{name, "list UTF-8 -> ANSI", static_cast<double>(size(utf8)) / 1e6, 0, 0, 0, 0};
+    timeOurs(r, [&] { textconv::normaliseListFile(utf8.c_str(), out.c_str()); });
     r.iconvTime = best([&] { iconvFile("UTF-8", "EUC-KR", utf8NoBom, out); });
     r.copy = best([&] { copyFile(utf8, out, size(utf8), size(scratch)); });
     rows.push_back(r);
@@ -239,12 +251,26 @@ int main(int argc, char** argv) {
     writeText(korean, megabytes << 20, koreanLine);
     writeText(list, megabytes << 20, listLine);
 
-    std::printf("%zu MB of each text; MB/s of input, least processor time of %d runs\n", megabytes, runs);
-    std::printf("korean: 70 %% Hangul prose, CR LF lines; list: ASCII markup around short Korean titles\n\n");
-    std::printf("%-8s %-28s %9s %9s %9s %11s %11s\n", "text", "conversion", "ours", "iconv", "copy", "ours/copy",
-                "iconv/ours");
-    for (const Row& r : measure("korean", dir, korean)) printRow(r);
-    for (const Row& r : measure("list", dir, list)) printRow(r);
+    // The library's progress lines would break up the table.
+    std::fflush(stdout);
+    int console = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    std::vector<Row> rows = measure("korean", dir, korean);
+    for (const Row& r : measure("list", dir, list)) rows.push_back(r);
+    std::fflush(stdout);
+    dup2(console, 1);
+    close(null);
+    close(console);
+
+    std::printf("%zu MB of each text; MB/s of input, least processor time (user + system) of %d runs\n", megabytes,
+                runs);
+    std::printf("korean: 70 %% Hangul prose, CR LF lines; list: ASCII markup around short Korean titles\n");
+    std::printf("ours: %s; portable: ours without SSE2; copy: the same input read and output written\n\n",
+                textconv::fastpath::simdAvailable() ? "with SSE2" : "portable (no SSE2 in this build)");
+    std::printf("%-7s %-26s %7s %9s %7s %7s %11s %11s\n", "text", "conversion", "ours", "portable", "iconv", "copy",
+                "ours/copy", "iconv/ours");
+    for (const Row& r : rows) printRow(r);
     std::printf("\npeak memory %ld KiB\n", peakKiB());
     fs::remove_all(dir);
     return 0;
