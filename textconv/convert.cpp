@@ -47,12 +47,13 @@ struct UnitTable {
     explicit UnitTable(bool textMode);
 };
 
-UnitTable::UnitTable(bool textMode) : entry{} {
+UnitTable::UnitTable(bool textMode) {
     const Utf8Code* codes = utf8Codes();
     auto plainAscii = [](unsigned b) { return b < 0x80 && !stopBytes.stop[b]; };
     for (unsigned c = 0; c < 0x100; ++c) {
         for (unsigned t = 0; t < 0x100; ++t) {
             UnitEntry& e = entry[c << 8 | t];
+            e = UnitEntry{};
             if (c >= 0x80) {
                 if (t < 0x21) {
                     e.meta = carefulFlag;
@@ -376,10 +377,11 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     // The scratch text is read and the output written as text (CR LF line
     // ends); the converter does both translations on the way.
     OutputConverter converter(true);
-    std::string block(fastpath::readBlockSize(), '\0');
+    const std::size_t blockSize = fastpath::readBlockSize();
+    std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
-        std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
-        out.writeRaw(converter.convert(std::string_view(block.data(), n), n == 0));
+        std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
+        out.writeRaw(converter.convert(std::string_view(block.get(), n), n == 0));
         if (n == 0) break;
     }
     if (std::ferror(in.get())) {

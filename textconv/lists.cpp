@@ -58,11 +58,12 @@ private:
 // code: a numeric reference; U+0000 and surrogates).
 struct AnsiTable {
     std::uint16_t code[0x10000];
-    AnsiTable() : code{} {
+    AnsiTable() {
         const std::uint16_t* codes = ksxCodes();
-        for (unsigned u = 1; u < 0x80; ++u) code[u] = static_cast<std::uint16_t>(u);
-        for (unsigned u = 0x80; u < 0x10000; ++u)
-            if (!(u >= 0xD800 && u <= 0xDFFF)) code[u] = codes[u];
+        for (unsigned u = 0; u < 0x10000; ++u) {
+            if (u < 0x80) code[u] = static_cast<std::uint16_t>(u);
+            else code[u] = u >= 0xD800 && u <= 0xDFFF ? 0 : codes[u];
+        }
     }
 };
 
@@ -289,9 +290,10 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         return scratchNotCreatable;
     }
 
-    std::string block(fastpath::readBlockSize(), '\0');
+    const std::size_t blockSize = fastpath::readBlockSize();
+    std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize]);
     // No input byte gives more than eight bytes of ANSI text.
-    std::unique_ptr<char[]> ansi(new char[8 * block.size() + 32]);
+    std::unique_ptr<char[]> ansi(new char[8 * blockSize + 32]);
     char* o = nullptr;
     AnsiWriter emit(o);
     Utf8Decoder utf8;
@@ -299,9 +301,9 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     bool writeFailed = false;
     int readError = 0;
     for (;;) {
-        std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
+        std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
         o = ansi.get();
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+        const unsigned char* bytes = block.get();
         if (encoding == encodingUtf8) utf8.feedToAnsi(bytes, n, o);
         else utf16.feed(bytes, n, emit);
         if (n == 0 && encoding != encodingUtf8) utf16.finish(emit);
