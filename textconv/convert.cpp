@@ -1,6 +1,7 @@
 // Output conversion: ANSI scratch text to UTF-8.  Two-byte codes become
 // their characters, numeric references and hex markup the characters they
 // name; everything else is copied.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,7 @@ struct StopBytes {
 };
 constexpr StopBytes stopBytes;
 
-// What the output conversion writes for the unit that begins at a byte,
+// What the file conversion writes for the unit that begins at a byte,
 // looked up by that byte and the one after it: the UTF-8 of a two-byte
 // code, an ASCII byte, a line end as text mode writes it.  Units that need
 // more thought (markup, NUL, a lead byte without a trail byte) are marked
@@ -44,40 +45,32 @@ constexpr std::uint8_t carefulFlag = 0x80;
 
 struct UnitTable {
     UnitEntry entry[0x10000];
-    explicit UnitTable(bool textMode);
+    UnitTable();
 };
 
-UnitTable::UnitTable(bool textMode) {
+UnitTable::UnitTable() {
+    // Whole rows at a time, so that building it costs little next to the
+    // conversion of a file larger than one read block.
+    static_assert(sizeof(UnitEntry) == sizeof(Utf8Code), "a code's UTF-8 is copied as an entry");
     const Utf8Code* codes = utf8Codes();
-    auto plainAscii = [](unsigned b) { return b < 0x80 && !stopBytes.stop[b]; };
     for (unsigned c = 0; c < 0x100; ++c) {
-        for (unsigned t = 0; t < 0x100; ++t) {
-            UnitEntry& e = entry[c << 8 | t];
-            e = UnitEntry{};
-            if (c >= 0x80) {
-                if (t < 0x21) {
-                    e.meta = carefulFlag;
-                } else {
-                    const Utf8Code& code = codes[(c - 0x80) << 8 | t];
-                    std::memcpy(e.bytes, code.bytes, 3);
-                    e.meta = code.length;
-                }
-            } else if (c == '\n') {
-                if (textMode) std::memcpy(e.bytes, "\r\n", 2);
-                else e.bytes[0] = '\n';
-                e.meta = textMode ? 2 : 1;
-            } else if (c == '\r') {
-                // Text mode reads CR LF as a line feed alone.
-                e.bytes[0] = '\r';
-                e.meta = textMode && t == '\n' ? 0 : 1;
-            } else if (!plainAscii(c)) {
-                e.meta = carefulFlag;
-            } else {
-                e.bytes[0] = static_cast<char>(c);
-                e.meta = 1 | asciiRunFlag;
-            }
+        UnitEntry* row = entry + (c << 8);
+        UnitEntry e{};
+        if (c >= 0x80) {
+            // A lead byte: the UTF-8 of each code, and the careful path for
+            // a trail byte below 21 (no code: a lone lead byte).
+            std::memcpy(row, codes + ((c - 0x80) << 8), 0x100 * sizeof(UnitEntry));
+            for (unsigned t = 0; t < 0x21; ++t) row[t] = UnitEntry{{0, 0, 0}, carefulFlag};
+            continue;
         }
+        if (c == '\n') e = UnitEntry{{'\r', '\n', 0}, 2};
+        else if (c == '\r') e = UnitEntry{{'\r', 0, 0}, 1};
+        else if (stopBytes.stop[c]) e = UnitEntry{{0, 0, 0}, carefulFlag};
+        else e = UnitEntry{{static_cast<char>(c), 0, 0}, static_cast<std::uint8_t>(1 | asciiRunFlag)};
+        std::fill(row, row + 0x100, e);
     }
+    // Text mode reads CR LF as a line feed alone.
+    entry['\r' << 8 | '\n'].meta = 0;
 }
 
 // Where the units of eight bytes begin, by which of the bytes are 80 or
@@ -106,13 +99,9 @@ struct Plans {
 };
 constexpr Plans plans;
 
-const UnitEntry* unitTable(bool textMode) {
-    if (textMode) {
-        static const UnitTable text(true);
-        return text.entry;
-    }
-    static const UnitTable plain(false);
-    return plain.entry;
+const UnitEntry* unitTable() {
+    static const UnitTable table;
+    return table.entry;
 }
 
 // True when text (which reaches the end of the data seen so far) is the
@@ -194,6 +183,11 @@ class OutputConverter {
 public:
     explicit OutputConverter(bool textMode) : textMode_(textMode) {}
 
+    // The fast loops, for the file conversion (text mode) of a file larger
+    // than one read block: their table costs more to build than converting
+    // a few kilobytes with the careful loop.
+    void useFastLoops() { fastLoops_ = textMode_; }
+
     // Converts data (held-back bytes first) and gives the UTF-8 text, valid
     // until the next call.  With last, nothing is held back.
     std::string_view convert(std::string_view data, bool last) {
@@ -208,7 +202,7 @@ private:
     std::string_view convertJoined(std::string_view s, bool last) {
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         const Utf8Code* codes = utf8Codes();
-        const UnitEntry* units = unitTable(textMode_);
+        const UnitEntry* units = fastLoops_ ? unitTable() : nullptr;
         const std::size_t n = s.size();
         // No byte grows into more than three: room for all of them at once,
         // and spare bytes for the four-byte and 16-byte copies.
@@ -228,7 +222,7 @@ private:
             // which bytes are 80 or above, so the lookups do not wait on
             // each other.  A window with a unit that needs care goes to the
             // loops below.
-            while (i + 9 <= n) {
+            while (units && i + 9 <= n) {
                 const unsigned high = fastpath::highByteMask8(p + i);
                 if (high == 0 && (units[p[i] << 8].meta & units[p[i + 1] << 8].meta & asciiRunFlag)) {
                     std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
@@ -257,7 +251,7 @@ private:
             // The common units one at a time, one table lookup each and no
             // branch on the kind of byte; runs of plain ASCII many bytes at
             // a time.
-            while (i + 1 < n) {
+            while (units && i + 1 < n) {
                 const unsigned c = p[i];
                 const UnitEntry& e = units[c << 8 | p[i + 1]];
                 if (e.meta & asciiRunFlag) {
@@ -342,6 +336,7 @@ private:
     }
 
     bool textMode_;
+    bool fastLoops_ = false;
     std::string held_;
     bool skippingLine_ = false;
     std::unique_ptr<char[]> buffer_;
@@ -381,6 +376,7 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
         std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
+        if (n == blockSize) converter.useFastLoops();
         out.writeRaw(converter.convert(std::string_view(block.get(), n), n == 0));
         if (n == 0) break;
     }

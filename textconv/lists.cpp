@@ -1,5 +1,6 @@
 // List normalisation: a list file in UTF-8 or UTF-16 (told by its byte-order
 // mark) becomes an ANSI scratch list; an ANSI file is left alone.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,11 +60,9 @@ private:
 struct AnsiTable {
     std::uint16_t code[0x10000];
     AnsiTable() {
-        const std::uint16_t* codes = ksxCodes();
-        for (unsigned u = 0; u < 0x10000; ++u) {
-            if (u < 0x80) code[u] = static_cast<std::uint16_t>(u);
-            else code[u] = u >= 0xD800 && u <= 0xDFFF ? 0 : codes[u];
-        }
+        std::memcpy(code, ksxCodes(), sizeof code);
+        for (unsigned u = 0; u < 0x80; ++u) code[u] = static_cast<std::uint16_t>(u);
+        std::fill(code + 0xD800, code + 0xE000, std::uint16_t{0});
     }
 };
 
@@ -251,7 +250,7 @@ std::string utf8ToAnsi(std::string_view utf8) {
     std::string out(8 * utf8.size() + 16, '\0');
     char* o = out.data();
     Utf8Decoder decoder;
-    decoder.feedToAnsi(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), o);
+    decoder.feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), AnsiWriter(o));
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
@@ -299,12 +298,17 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     Utf8Decoder utf8;
     Utf16Decoder utf16(encoding == encodingUtf16Be);
     bool writeFailed = false;
+    bool fast = false;
     int readError = 0;
     for (;;) {
         std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
         o = ansi.get();
         const unsigned char* bytes = block.get();
-        if (encoding == encodingUtf8) utf8.feedToAnsi(bytes, n, o);
+        // The fast loop's table costs more to build than converting a list
+        // that fits into one read block with the careful loop.
+        if (n == blockSize) fast = true;
+        if (encoding == encodingUtf8 && fast) utf8.feedToAnsi(bytes, n, o);
+        else if (encoding == encodingUtf8) utf8.feed(bytes, n, emit);
         else utf16.feed(bytes, n, emit);
         if (n == 0 && encoding != encodingUtf8) utf16.finish(emit);
         const auto size = static_cast<std::size_t>(o - ansi.get());
