@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/common.h"
+#include "textconv/fastpath.h"
 #include "textconv/textconv.h"
 
 namespace {
@@ -106,6 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] % 4 == 0) {
         std::size_t before = 65536 - 1 - data[0] / 4 % 24;
         convertAndCompare(dir, std::string(before, 'a') + input);
+    }
+    // Read in blocks of a few bytes (for another input in four): many block
+    // ends in a short text, and the fast loops of a file larger than one
+    // block, with or without SSE2.
+    if (size > 1 && data[0] % 4 == 1) {
+        textconv::fastpath::setReadBlockSize(1 + data[1] % 32);
+        textconv::fastpath::setSimdEnabled(data[1] & 0x80);
+        convertAndCompare(dir, input);
+        textconv::fastpath::setReadBlockSize(1 << 16);
+        textconv::fastpath::setSimdEnabled(true);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/common.h"
+#include "textconv/fastpath.h"
 #include "textconv/textconv.h"
 
 namespace {
@@ -249,6 +250,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                     : decodeUtf16AsList(data + 2, size - 2, encoding == 2);
         FUZZ_CHECK(fuzz::readFile(scratchPath) == std::string(units, 'a') + ansiOfAll(chars),
                    "the scratch list of the padded list differs from the reference");
+    }
+
+    // 1c. For another input in four with a byte-order mark: read in blocks
+    // of a few bytes, which puts many block ends into the text and takes the
+    // fast loop (a list larger than one block), with or without SSE2.
+    if (encoding > 0 && data[size - 1] % 4 == 1) {
+        textconv::fastpath::setReadBlockSize(1 + data[size - 1] / 4 % 32);
+        textconv::fastpath::setSimdEnabled(data[size - 1] & 0x80);
+        fuzz::writeFile(listPath, input);
+        FUZZ_CHECK(textconv::normaliseListFile(listPath.c_str(), scratchPath.c_str()) == encoding, "small blocks");
+        std::vector<char32_t> chars = encoding == 1 ? decodeUtf8AsList(data + 3, size - 3)
+                                                    : decodeUtf16AsList(data + 2, size - 2, encoding == 2);
+        FUZZ_CHECK(fuzz::readFile(scratchPath) == ansiOfAll(chars),
+                   "the scratch list read in small blocks differs from the reference");
+        textconv::fastpath::setReadBlockSize(1 << 16);
+        textconv::fastpath::setSimdEnabled(true);
     }
 
     // 2. The round trip of the input's characters.

@@ -1,10 +1,13 @@
 // Output conversion: ANSI scratch text to UTF-8.  Two-byte codes become
 // their characters, numeric references and hex markup the characters they
 // name; everything else is copied.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "textconv/fastpath.h"
 #include "textconv/lookup.h"
 #include "textconv/markup.h"
 #include "textconv/textconv.h"
@@ -26,9 +29,85 @@ struct StopBytes {
 };
 constexpr StopBytes stopBytes;
 
+// What the file conversion writes for the unit that begins at a byte,
+// looked up by that byte and the one after it: the UTF-8 of a two-byte
+// code, an ASCII byte, a line end as text mode writes it.  Units that need
+// more thought (markup, NUL, a lead byte without a trail byte) are marked
+// for the careful path, and a plain ASCII byte marks where a run of them
+// may begin.
+struct UnitEntry {
+    char bytes[3];
+    std::uint8_t meta;  // the length of bytes, and the flags below
+};
+constexpr std::uint8_t lengthMask = 0x07;
+constexpr std::uint8_t asciiRunFlag = 0x40;
+constexpr std::uint8_t carefulFlag = 0x80;
+
+struct UnitTable {
+    UnitEntry entry[0x10000];
+    UnitTable();
+};
+
+UnitTable::UnitTable() {
+    // Whole rows at a time, so that building it costs little next to the
+    // conversion of a file larger than one read block.
+    static_assert(sizeof(UnitEntry) == sizeof(Utf8Code), "a code's UTF-8 is copied as an entry");
+    const Utf8Code* codes = utf8Codes();
+    for (unsigned c = 0; c < 0x100; ++c) {
+        UnitEntry* row = entry + (c << 8);
+        UnitEntry e{};
+        if (c >= 0x80) {
+            // A lead byte: the UTF-8 of each code, and the careful path for
+            // a trail byte below 21 (no code: a lone lead byte).
+            std::memcpy(row, codes + ((c - 0x80) << 8), 0x100 * sizeof(UnitEntry));
+            for (unsigned t = 0; t < 0x21; ++t) row[t] = UnitEntry{{0, 0, 0}, carefulFlag};
+            continue;
+        }
+        if (c == '\n') e = UnitEntry{{'\r', '\n', 0}, 2};
+        else if (c == '\r') e = UnitEntry{{'\r', 0, 0}, 1};
+        else if (stopBytes.stop[c]) e = UnitEntry{{0, 0, 0}, carefulFlag};
+        else e = UnitEntry{{static_cast<char>(c), 0, 0}, static_cast<std::uint8_t>(1 | asciiRunFlag)};
+        std::fill(row, row + 0x100, e);
+    }
+    // Text mode reads CR LF as a line feed alone.
+    entry['\r' << 8 | '\n'].meta = 0;
+}
+
+// Where the units of eight bytes begin, by which of the bytes are 80 or
+// above (bit k for byte k): a byte 80 or above takes the byte after it as
+// its trail byte.  Slots without a unit have take 0; advance is where the
+// next eight bytes begin (8, or 9 when the last byte is a lead byte).
+struct Plan {
+    std::uint8_t pos[8];
+    std::uint8_t take[8];
+    std::uint8_t advance;
+};
+
+struct Plans {
+    Plan plan[256];
+    constexpr Plans() : plan{} {
+        for (unsigned h = 0; h < 256; ++h) {
+            unsigned k = 0, slot = 0;
+            while (k < 8) {
+                plan[h].pos[slot] = static_cast<std::uint8_t>(k);
+                plan[h].take[slot++] = 0xFF;
+                k += (h >> k & 1) ? 2 : 1;
+            }
+            plan[h].advance = static_cast<std::uint8_t>(k);
+        }
+    }
+};
+constexpr Plans plans;
+
+const UnitEntry* unitTable() {
+    static const UnitTable table;
+    return table.entry;
+}
+
 // True when text (which reaches the end of the data seen so far) is the
-// beginning of a markup that more data could complete or lengthen.
-bool couldGrowIntoMarkup(std::string_view text) {
+// beginning of one reference or hex markup that more data could complete or
+// lengthen.
+bool couldGrowIntoSingleMarkup(std::string_view text) {
     if (text == "&" || text == "U") return true;
     if (text.size() >= 2 && text[0] == '&' && text[1] == '#') {
         for (std::size_t i = 2; i < text.size(); ++i)
@@ -43,9 +122,8 @@ bool couldGrowIntoMarkup(std::string_view text) {
     return false;
 }
 
-}  // namespace
-
-Markup markupAt(std::string_view text, std::size_t pos) {
+// One numeric reference or hex markup at text[pos], if any.
+Markup singleMarkupAt(std::string_view text, std::size_t pos) {
     Markup m;
     std::size_t n = text.size();
     if (pos + 2 > n) return m;
@@ -69,6 +147,34 @@ Markup markupAt(std::string_view text, std::size_t pos) {
     return m;
 }
 
+bool isHighSurrogate(char32_t v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool isLowSurrogate(char32_t v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// True when text (which reaches the end of the data seen so far) may become
+// a longer markup with more data: a markup not yet complete, or a high
+// surrogate whose low half may still follow.
+bool couldGrowIntoMarkup(std::string_view text) {
+    if (couldGrowIntoSingleMarkup(text)) return true;
+    Markup high = singleMarkupAt(text, 0);
+    if (high.length == 0 || !isHighSurrogate(high.value)) return false;
+    std::string_view rest = text.substr(high.length);
+    return rest.empty() || couldGrowIntoSingleMarkup(rest);
+}
+
+}  // namespace
+
+Markup markupAt(std::string_view text, std::size_t pos) {
+    Markup m = singleMarkupAt(text, pos);
+    if (m.length == 0 || !isHighSurrogate(m.value)) return m;
+    // A character beyond U+FFFF written as its two UTF-16 units, each its own
+    // markup: the low unit must follow at once, in any of the forms.
+    Markup low = singleMarkupAt(text, pos + m.length);
+    if (low.length == 0 || !isLowSurrogate(low.value)) return m;
+    m.value = 0x10000 + ((m.value - 0xD800) << 10) + (low.value - 0xDC00);
+    m.length += low.length;
+    return m;
+}
+
 // Converts ANSI text that arrives in blocks.  A two-byte code or a markup
 // that straddles two blocks is held back until the next block completes it.
 // In text mode the text is read and written as Windows text mode does it: a
@@ -76,6 +182,11 @@ Markup markupAt(std::string_view text, std::size_t pos) {
 class OutputConverter {
 public:
     explicit OutputConverter(bool textMode) : textMode_(textMode) {}
+
+    // The fast loops, for the file conversion (text mode) of a file larger
+    // than one read block: their table costs more to build than converting
+    // a few kilobytes with the careful loop.
+    void useFastLoops() { fastLoops_ = textMode_; }
 
     // Converts data (held-back bytes first) and gives the UTF-8 text, valid
     // until the next call.  With last, nothing is held back.
@@ -91,11 +202,12 @@ private:
     std::string_view convertJoined(std::string_view s, bool last) {
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         const Utf8Code* codes = utf8Codes();
+        const UnitEntry* units = fastLoops_ ? unitTable() : nullptr;
         const std::size_t n = s.size();
         // No byte grows into more than three: room for all of them at once,
-        // and a spare byte for the four-byte copy of a code.
-        if (capacity_ < 3 * n + 4) {
-            capacity_ = 3 * n + 4;
+        // and spare bytes for the four-byte and 16-byte copies.
+        if (capacity_ < 3 * n + 32) {
+            capacity_ = 3 * n + 32;
             buffer_.reset(new char[capacity_]);
         }
         char* o = buffer_.get();
@@ -106,6 +218,54 @@ private:
             skippingLine_ = lf == nullptr;
         }
         while (i < n) {
+            // Eight bytes at a time: where their units begin follows from
+            // which bytes are 80 or above, so the lookups do not wait on
+            // each other.  A window with a unit that needs care goes to the
+            // loops below.
+            while (units && i + 9 <= n) {
+                const unsigned high = fastpath::highByteMask8(p + i);
+                if (high == 0 && (units[p[i] << 8].meta & units[p[i + 1] << 8].meta & asciiRunFlag)) {
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
+                    if (k >= 8) {
+                        o += k;
+                        i += k;
+                        continue;
+                    }
+                }
+                const Plan& plan = plans.plan[high];
+                char* const start = o;
+                unsigned meta = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const unsigned char* q = p + i + plan.pos[k];
+                    const UnitEntry& e = units[q[0] << 8 | q[1]];
+                    std::memcpy(o, &e, 4);
+                    meta |= e.meta & plan.take[k];
+                    o += e.meta & lengthMask & plan.take[k];
+                }
+                if (meta & carefulFlag) {
+                    o = start;
+                    break;
+                }
+                i += plan.advance;
+            }
+            // The common units one at a time, one table lookup each and no
+            // branch on the kind of byte; runs of plain ASCII many bytes at
+            // a time.
+            while (units && i + 1 < n) {
+                const unsigned c = p[i];
+                const UnitEntry& e = units[c << 8 | p[i + 1]];
+                if (e.meta & asciiRunFlag) {
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
+                    o += k;
+                    i += k;
+                    if (k != 0) continue;
+                }
+                if (e.meta & carefulFlag) break;
+                std::memcpy(o, &e, 4);
+                o += e.meta & lengthMask;
+                i += 1 + (c >> 7);
+            }
+            if (i >= n) break;
             unsigned char c = p[i];
             if (c >= 0x80) {
                 if (i + 1 < n && p[i + 1] >= 0x21) {
@@ -163,17 +323,20 @@ private:
 
     void holdBack(std::string_view rest) {
         held_.assign(rest);
-        // "&#" followed by a long run of digits: keep the number short.  Its
-        // value is clamped anyway; leading zeros carry no value.
-        if (held_.size() > 16 && held_[0] == '&') {
-            std::size_t first = held_.find_first_not_of('0', 2);
+        // What is held is a markup not yet complete, after a high surrogate
+        // perhaps.  "&#" followed by a long run of digits: keep the number
+        // short.  Its value is clamped anyway; leading zeros carry no value.
+        std::size_t ref = held_.rfind("&#");
+        if (ref != std::string::npos && held_.size() - ref > 16) {
+            std::size_t first = held_.find_first_not_of('0', ref + 2);
             std::string digits = first == std::string::npos ? "0" : held_.substr(first);
             if (digits.size() > 8) digits = "99999999";
-            held_ = "&#" + digits;
+            held_ = held_.substr(0, ref) + "&#" + digits;
         }
     }
 
     bool textMode_;
+    bool fastLoops_ = false;
     std::string held_;
     bool skippingLine_ = false;
     std::unique_ptr<char[]> buffer_;
@@ -209,10 +372,12 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     // The scratch text is read and the output written as text (CR LF line
     // ends); the converter does both translations on the way.
     OutputConverter converter(true);
-    std::string block(1 << 16, '\0');
+    const std::size_t blockSize = fastpath::readBlockSize();
+    std::unique_ptr<char[]> block(new char[blockSize]);
     for (;;) {
-        std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
-        out.writeRaw(converter.convert(std::string_view(block.data(), n), n == 0));
+        std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
+        if (n == blockSize) converter.useFastLoops();
+        out.writeRaw(converter.convert(std::string_view(block.get(), n), n == 0));
         if (n == 0) break;
     }
     if (std::ferror(in.get())) {

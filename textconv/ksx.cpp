@@ -16,8 +16,10 @@ constexpr int firstExceptionOnlyIndex = 16806;  // beyond the Hanja table: excep
 // KS X 1001 code of every BMP code point (0 for none), compatibility
 // ideographs already folded.  Built once from the reverse table: the same
 // answers as searching the range that can hold the code point, in one step.
+// The indexes below live in static storage only, which starts out as zeros:
+// the entries that no code sets stay 0 without a pass of their own.
 struct ReverseIndex {
-    std::uint16_t code[0x10000] = {};
+    std::uint16_t code[0x10000];
     ReverseIndex() {
         for (const auto& pair : tables::reverse) code[pair.codePoint] = pair.code;
         for (int i = 0; i < tables::foldEntries; ++i) code[0xF900 + i] = code[tables::folds[i]];
@@ -25,7 +27,7 @@ struct ReverseIndex {
 };
 
 struct ForwardIndex {
-    Utf8Code code[0x8000] = {};
+    Utf8Code code[0x8000];
     ForwardIndex();
 };
 

@@ -1,10 +1,12 @@
 // List normalisation: a list file in UTF-8 or UTF-16 (told by its byte-order
 // mark) becomes an ANSI scratch list; an ANSI file is left alone.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "textconv/fastpath.h"
 #include "textconv/lookup.h"
 #include "textconv/textconv.h"
 
@@ -19,32 +21,55 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool isSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 
-// Appends the ANSI text of characters, as unicodeToAnsi gives it, using the
-// direct lookup table.
+// Writes the ANSI text of characters, as unicodeToAnsi gives it, using the
+// direct lookup table.  The caller leaves room for maxAnsiChar bytes per
+// character at the cursor.
 class AnsiWriter {
 public:
-    explicit AnsiWriter(std::string& out) : out_(out), codes_(ksxCodes()) {}
+    explicit AnsiWriter(char*& cursor) : o_(cursor), codes_(ksxCodes()) {}
 
     void operator()(char32_t u) {
         if (u < 0x80) {
-            if (u != 0) out_.push_back(static_cast<char>(u));
+            *o_ = static_cast<char>(u);
+            o_ += u != 0;
             return;
         }
         if (u < 0x10000) {
             if (std::uint16_t code = codes_[u]; code != 0) {
-                char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-                out_.append(pair, 2);
+                o_[0] = static_cast<char>(code >> 8);
+                o_[1] = static_cast<char>(code & 0xFF);
+                o_ += 2;
                 return;
             }
         }
         char buffer[maxAnsiChar];
-        out_.append(buffer, unicodeToAnsi(u, buffer));
+        std::size_t n = unicodeToAnsi(u, buffer);
+        std::memcpy(o_, buffer, n);
+        o_ += n;
     }
 
 private:
-    std::string& out_;
+    char*& o_;
     const std::uint16_t* codes_;
 };
+
+// The ANSI text of every BMP code point as the fast loop writes it: the
+// byte itself below 80, the KS X 1001 code (lead byte 80 or above) in the
+// high and low byte, or 0 when the character needs the careful path (no
+// code: a numeric reference; U+0000 and surrogates).
+struct AnsiTable {
+    std::uint16_t code[0x10000];
+    AnsiTable() {
+        std::memcpy(code, ksxCodes(), sizeof code);
+        for (unsigned u = 0; u < 0x80; ++u) code[u] = static_cast<std::uint16_t>(u);
+        std::fill(code + 0xD800, code + 0xE000, std::uint16_t{0});
+    }
+};
+
+const std::uint16_t* ansiTable() {
+    static const AnsiTable table;
+    return table.code;
+}
 
 // Decodes UTF-8 as the list normalisation reads it: the bytes after a first
 // byte are taken as its continuation bytes without any check, overlong
@@ -87,6 +112,67 @@ public:
     }
     // The end of the data inside a sequence drops the incomplete character.
     void reset() { need_ = 0; }
+
+    // Converts p[0..n) to ANSI at o (room for 8 bytes per input byte and
+    // 16 more): the same as feed with an AnsiWriter, with the common
+    // sequences of up to three bytes decoded and looked up without a branch
+    // on their kind, and runs of ASCII copied many bytes at a time.
+    void feedToAnsi(const unsigned char* p, std::size_t n, char*& o) {
+        AnsiWriter careful(o);
+        std::size_t i = 0;
+        for (; i < n && need_ != 0; ++i) feed(p + i, 1, careful);
+        const std::uint16_t* table = ansiTable();
+        // Sequence lengths by the high four bits of the first byte; 0 for
+        // F0-FF, which take the careful path.
+        constexpr std::uint64_t lengths = 0x0322111111111111ULL;
+        // A sequence of length L: b0 * first + b1 * second + b2 * third - offset.
+        struct Weights {
+            unsigned long first, second, third, offset;
+        };
+        static constexpr Weights weights[4] = {
+            {0, 0, 0, 0}, {1, 0, 0, 0}, {64, 1, 0, 0xC0 * 64 + 0x80}, {4096, 64, 1, 0xE0 * 4096 + 0x80 * 64 + 0x80}};
+        // The cursor lives in a register here; the careful writer works on
+        // o, which is brought up to date around each of its calls.
+        char* q = o;
+        while (i + 4 <= n) {
+            const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
+            if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
+                std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
+                q += k;
+                i += k;
+                if (k != 0) continue;
+            }
+            const unsigned length = static_cast<unsigned>(lengths >> ((b0 >> 4) * 4)) & 0xF;
+            if (length == 0) {
+                // Four-byte sequences and bytes F8-FF.
+                o = q;
+                feed(p + i, b0 >= 0xF8 ? 1 : 4, careful);
+                q = o;
+                i += b0 >= 0xF8 ? 1 : 4;
+                continue;
+            }
+            // Continuation bytes are not checked: the arithmetic is the one
+            // of feed, and only the low 16 bits count.  The weights of the
+            // length make it one sum, without a branch on the length.
+            const Weights& wt = weights[length];
+            const unsigned long v = b0 * wt.first + b1 * wt.second + b2 * wt.third - wt.offset;
+            const char32_t u = static_cast<char32_t>(v & 0xFFFF);
+            const unsigned a = table[u];
+            if (a == 0) {
+                o = q;
+                careful(isSurrogate(u) ? replacementCharacter : u);
+                q = o;
+            } else {
+                const bool pair = a >= 0x100;
+                q[0] = static_cast<char>(pair ? a >> 8 : a);
+                q[1] = static_cast<char>(a & 0xFF);
+                q += 1 + pair;
+            }
+            i += length;
+        }
+        o = q;
+        feed(p + i, n - i, careful);
+    }
 
 private:
     char32_t finish() const {
@@ -161,11 +247,11 @@ std::string describe(const char* what, const char* path, int err) {
 }  // namespace
 
 std::string utf8ToAnsi(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(8 * utf8.size() + 16, '\0');
+    char* o = out.data();
     Utf8Decoder decoder;
-    decoder.feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(),
-                 AnsiWriter(out));
+    decoder.feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), AnsiWriter(o));
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
@@ -203,22 +289,30 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         return scratchNotCreatable;
     }
 
-    std::string block(1 << 16, '\0');
-    std::string ansi;
-    ansi.reserve(block.size() * 2);
-    AnsiWriter emit(ansi);
+    const std::size_t blockSize = fastpath::readBlockSize();
+    std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize]);
+    // No input byte gives more than eight bytes of ANSI text.
+    std::unique_ptr<char[]> ansi(new char[8 * blockSize + 32]);
+    char* o = nullptr;
+    AnsiWriter emit(o);
     Utf8Decoder utf8;
     Utf16Decoder utf16(encoding == encodingUtf16Be);
     bool writeFailed = false;
+    bool fast = false;
     int readError = 0;
     for (;;) {
-        std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
-        ansi.clear();
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-        if (encoding == encodingUtf8) utf8.feed(bytes, n, emit);
+        std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
+        o = ansi.get();
+        const unsigned char* bytes = block.get();
+        // The fast loop's table costs more to build than converting a list
+        // that fits into one read block with the careful loop.
+        if (n == blockSize) fast = true;
+        if (encoding == encodingUtf8 && fast) utf8.feedToAnsi(bytes, n, o);
+        else if (encoding == encodingUtf8) utf8.feed(bytes, n, emit);
         else utf16.feed(bytes, n, emit);
         if (n == 0 && encoding != encodingUtf8) utf16.finish(emit);
-        if (!ansi.empty() && std::fwrite(ansi.data(), 1, ansi.size(), out.get()) != ansi.size()) {
+        const auto size = static_cast<std::size_t>(o - ansi.get());
+        if (size != 0 && std::fwrite(ansi.get(), 1, size, out.get()) != size) {
             writeFailed = true;
             break;
         }

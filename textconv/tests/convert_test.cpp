@@ -23,6 +23,24 @@ TEST(Conversion, TextCases) {
         {"&#128512;", "\xF0\x9F\x98\x80"},  // beyond the BMP: four bytes
         {"&#0;", "\xEF\xBF\xBD"},           // not characters: U+FFFD
         {"&#55357;", "\xEF\xBF\xBD"},
+        // A high surrogate right followed by a low one is one character, in
+        // every form of markup, with or without the closing ';'.
+        {"&#55357;&#56832;", "\xF0\x9F\x98\x80"},
+        {"&#55357&#56832x", "\xF0\x9F\x98\x80x"},
+        {"&#055357;&#56832;;", "\xF0\x9F\x98\x80;"},
+        {"U+D83DU+DE00", "\xF0\x9F\x98\x80"},
+        {"&#56256;U+DC00", "\xF4\x80\x80\x80"},       // U+DBC0 U+DC00: U+100000
+        {"U+DBFF&#57343;", "\xF4\x8F\xBF\xBF"},       // the last pair: U+10FFFF
+        // Anything between them, or the wrong order, leaves each one lone.
+        {"&#55357; &#56832;", "\xEF\xBF\xBD \xEF\xBF\xBD"},
+        {"&#55357;;&#56832;", "\xEF\xBF\xBD;\xEF\xBF\xBD"},
+        {"&#56832;&#55357;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"&#55357;&#55357;&#56832;", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"&#55357;&#56832;&#56832;", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        {"&#55357;&#65;", "\xEF\xBF\xBD" "A"},
+        {"&#55357;&#", "\xEF\xBF\xBD&#"},
+        {"&#55357;U+DE0", "\xEF\xBF\xBDU+DE0"},
+        {"&#55357;\xB0\xA1", "\xEF\xBF\xBD\xEA\xB0\x80"},
         {"&#1114112;", "\xEF\xBF\xBD"},
         {"&#99999999999999999999;", "\xEF\xBF\xBD"},
         {"&#", "&#"},                       // no digit: copied
@@ -52,6 +70,11 @@ TEST(Conversion, MarkupRecognition) {
     EXPECT_EQ(markupAt("&#;", 0).length, 0u);
     EXPECT_EQ(markupAt("U+0027", 0).value, 0x27u);
     EXPECT_EQ(markupAt("U+002", 0).length, 0u);
+    // A surrogate pair is one markup naming the joined character.
+    EXPECT_EQ(markupAt("x&#55357;&#56832;y", 1).length, 16u);
+    EXPECT_EQ(markupAt("x&#55357;&#56832;y", 1).value, 0x1F600u);
+    EXPECT_EQ(markupAt("&#55357;y", 0).length, 8u);
+    EXPECT_EQ(markupAt("&#55357;y", 0).value, 0xD83Du);
     EXPECT_EQ(markupCharacter(0x110000), 0xFFFDu);
     EXPECT_EQ(markupCharacter(0x41), 0x41u);
 }
@@ -78,15 +101,17 @@ TEST(ConvertOutputFile, WritesByteOrderMarkAndCrLf) {
 TEST(ConvertOutputFile, CodesAndMarkupAcrossBlockBoundariesOfLongLines) {
     // Place a two-byte code, a reference and hex markup across every offset
     // around the 64 KiB read block, in one line without a line feed.
-    for (std::size_t pad = 65530; pad < 65540; ++pad) {
+    for (std::size_t pad = 65488; pad < 65540; ++pad) {
         testsupport::TempDir dir;
-        std::string text = std::string(pad, 'a') + "\xB0\xA1&#00233;U+AC00" + std::string(pad % 7, 'b');
+        std::string text =
+            std::string(pad, 'a') + "\xB0\xA1&#00233;U+AC00&#55357;&#56832;U+D83D&#56832" + std::string(pad % 7, 'b');
         testsupport::writeFile(dir / "a.tmp", text);
         ::testing::internal::CaptureStdout();
         ASSERT_EQ(convertOutputFile((dir / "a.tmp").c_str(), (dir / "a.xml").c_str()), 0);
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(testsupport::readFile(dir / "a.xml"),
-                  bom + std::string(pad, 'a') + "\xEA\xB0\x80\xC3\xA9\xEA\xB0\x80" + std::string(pad % 7, 'b'))
+                  bom + std::string(pad, 'a') + "\xEA\xB0\x80\xC3\xA9\xEA\xB0\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80" +
+                      std::string(pad % 7, 'b'))
             << pad;
     }
 }

@@ -97,6 +97,8 @@ TEST(XmlEscape, Table) {
         {"\t\n\r &#9; &#10;", "\t\n\r &#9; &#10;", "\t\n\r &#9; &#10;"},
         // References the conversion turns into U+FFFD are fine as they are.
         {"&#0; &#55296; &#99999999;", "&#0; &#55296; &#99999999;", "&#0; &#55296; &#99999999;"},
+        // So are the two references of a surrogate pair, one character in the output.
+        {"&#55357;&#56832;<U+D83DU+DE00", "&#55357;&#56832;&lt;U+D83DU+DE00", "&#55357;&#56832;&lt;U+D83DU+DE00"},
         // Two-byte codes are stepped over whole, whatever their trail byte.
         {leadLt + leadQuot + leadHash + leadBackslash + leadApos, leadLt + leadQuot + leadHash + leadBackslash + leadApos,
          leadLt + leadQuot + leadHash + leadBackslash + leadApos},
