@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "textconv/ansi.h"
 #include "textconv/fastpath.h"
 #include "textconv/lookup.h"
 #include "textconv/markup.h"
@@ -16,9 +17,6 @@
 namespace textconv {
 
 namespace {
-
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // ASCII bytes that the copy loop must stop at.
 struct StopBytes {
@@ -111,12 +109,12 @@ bool couldGrowIntoSingleMarkup(std::string_view text) {
     if (text == "&" || text == "U") return true;
     if (text.size() >= 2 && text[0] == '&' && text[1] == '#') {
         for (std::size_t i = 2; i < text.size(); ++i)
-            if (!isDigit(static_cast<unsigned char>(text[i]))) return false;
+            if (!isDigit(text[i])) return false;
         return true;  // "&#" and digits so far: more digits or a ';' may follow
     }
     if (text.size() >= 2 && text.size() < 6 && text[0] == 'U' && text[1] == '+') {
         for (std::size_t i = 2; i < text.size(); ++i)
-            if (!isHexDigit(static_cast<unsigned char>(text[i]))) return false;
+            if (!isHexDigit(text[i])) return false;
         return true;
     }
     return false;
@@ -129,9 +127,9 @@ Markup singleMarkupAt(std::string_view text, std::size_t pos) {
     if (pos + 2 > n) return m;
     if (text[pos] == '&' && text[pos + 1] == '#') {
         std::size_t i = pos + 2;
-        if (i >= n || !isDigit(static_cast<unsigned char>(text[i]))) return m;
+        if (i >= n || !isDigit(text[i])) return m;
         char32_t value = 0;
-        for (; i < n && isDigit(static_cast<unsigned char>(text[i])); ++i) {
+        for (; i < n && isDigit(text[i]); ++i) {
             value = value * 10 + static_cast<char32_t>(text[i] - '0');
             if (value > maxCodePoint) value = maxCodePoint + 1;  // clamped: not a character
         }
@@ -267,8 +265,8 @@ private:
             }
             if (i >= n) break;
             unsigned char c = p[i];
-            if (c >= 0x80) {
-                if (i + 1 < n && p[i + 1] >= 0x21) {
+            if (isLeadByte(static_cast<char>(c))) {
+                if (i + 1 < n && isTrailByte(static_cast<char>(p[i + 1]))) {
                     const Utf8Code& code = codes[(c - 0x80) << 8 | p[i + 1]];
                     std::memcpy(o, code.bytes, 4);
                     o += code.length;
