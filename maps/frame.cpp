@@ -53,8 +53,10 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
     }
     if (scratch.convertTo(names.outputPath))
         program.sayCreated(run, names.outputPath);
-    else
+    else {
         program.sayConversionError(run);
+        run.error("%s was not written", names.outputPath.c_str());
+    }
     scratch.remove();
     return run.exitStatus();
 }

@@ -16,6 +16,10 @@ const frontend::ProgramInfo programInfo = {
     "portalcraft",
     "\nUsage: Portalcraft <Halvane Menu Script>  \n",
     "\nHalvane Menu Script Converter 3.5 (2017/10/23)",
+    "Reads the menu script of an exhibition project, Name.lst (the .lst may be left\n"
+    "out), and writes beside it the krpano entry, menu and map XML Namef.xml,\n"
+    "Namem.xml and Nameg.xml, the Google Earth file Name.kml and the start page\n"
+    "index.htm.\n",
 };
 
 // Warns about a coordinate that the map centre does not read whole.
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
             run.say(createdFormat, path.c_str());
         } else {
             run.say("%s", errorLine);
-            run.markFailed();
+            run.error("%s was not written", path.c_str());
         }
     };
 
