@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
             run.say("Naver Map API Script File %s has been Created.\n", path.c_str());
         },
         [](frontend::Run& run) { run.say("Script File Code Conversion Error!\n"); },
-        [](frontend::Run& run, textconv::TextWriter& out, const maps::Names& names,
-           const menu::MenuScript& menu) { maps::writeNaverPage(run, out, names.listPath, menu); },
+        [](frontend::Run&, textconv::TextWriter& out, const maps::Names&, const menu::MenuScript& menu) {
+            maps::writeNaverPage(out, menu);
+        },
     };
     return maps::runMapProgram(program, argc, argv);
 }
