@@ -200,6 +200,12 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+    // A warning about an earlier line of the list file.
+    void warnAt(long line, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
 
     // Closes the text and deletes the scratch list when one was written.
     void close();

@@ -86,6 +86,13 @@ void ListFile::warn(const char* format, ...) {
     va_end(args);
 }
 
+void ListFile::warnAt(long line, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    run_.vwarningAt(listPath_, line, format, args);
+    va_end(args);
+}
+
 void ListFile::close() {
     reader_.close();
     if (scratchWritten_) removeFile(scratchPath_);

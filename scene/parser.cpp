@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "textconv/numbers.h"
@@ -186,6 +189,7 @@ public:
         closeSection();
         model_.sceneCount = scenesRead_ < maxScenes ? scenesRead_ : maxScenes;
         model_.galleryObjectCount = nextObject_;
+        checkCrossLinkTargets();
     }
 
 private:
@@ -374,6 +378,7 @@ private:
             link.hoverText = text;
             if (section_ == Section::crossLink) {
                 s.crossLinks[i] = link;
+                crossLinkLines_.push_back({link.target, lines_.lineNumber()});
             } else {
                 OutLink& out = s.outLinks[i];
                 out.target = link.target;
@@ -477,6 +482,39 @@ private:
     int currentGallery_ = -1;
     int nextObject_ = 0;
     std::array<bool, maxScenes> galleryOpened_{};  // a #GALLERY section was opened in the scene
+
+    // A cross link loads a scene of the scene XML by name: a target that
+    // names none (a typo) would make a dead link.  The names are a scene's
+    // own, its "-copy" name when an earlier scene has the same name, and the
+    // gallery scenes'; krpano compares them without regard to case.
+    struct CrossLinkLine {
+        std::string target;
+        long line;
+    };
+    std::vector<CrossLinkLine> crossLinkLines_;
+
+    void checkCrossLinkTargets() {
+        std::set<std::string> names;
+        for (int n = 0; n < model_.sceneCount; ++n) {
+            const Scene& s = model_.scenes[static_cast<std::size_t>(n)];
+            if (s.name.empty()) continue;
+            if (!names.insert(lowerAscii(s.name)).second) names.insert(lowerAscii(s.name + "-copy"));
+            for (int g = 1; g <= s.galleryCount; ++g)
+                names.insert("gallery-" + std::to_string(n + 1) + "-" + std::to_string(g));
+        }
+        for (const CrossLinkLine& link : crossLinkLines_)
+            if (!link.target.empty() && names.count(lowerAscii(link.target)) == 0)
+                lines_.warnAt(link.line, "cross link to \"" + frontend::consoleText(link.target) +
+                                             "\", which names no scene of the script: the link leads nowhere");
+    }
+
+    static std::string lowerAscii(std::string text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (static_cast<unsigned char>(text[i]) >= 0x80) ++i;  // a two-byte code stays whole
+            else if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        }
+        return text;
+    }
 };
 
 class ListFileLines : public ScriptLines {
@@ -484,6 +522,8 @@ public:
     explicit ListFileLines(frontend::ListFile& list) : list_(list) {}
     bool nextLine(std::string& line) override { return list_.nextLine(line); }
     void warn(const std::string& message) override { list_.warn("%s", message.c_str()); }
+    long lineNumber() const override { return list_.lineNumber(); }
+    void warnAt(long line, const std::string& message) override { list_.warnAt(line, "%s", message.c_str()); }
 
 private:
     frontend::ListFile& list_;

@@ -114,8 +114,9 @@ TEST(ListFile, FilesWithoutByteOrderMarkAreGuessedOrReadAsAsked) {
         EXPECT_EQ(encoding, c.encoding) << c.bytes;
         ASSERT_EQ(lines.size(), 2u) << c.bytes;
         EXPECT_EQ(lines[1].text, c.secondLine);
-        if (c.note)
+        if (c.note) {
             EXPECT_NE(err.find("tester: note: "), std::string::npos) << err;
+        }
         EXPECT_EQ(err.find("byte-order mark") != std::string::npos, c.note) << err;
     }
 }

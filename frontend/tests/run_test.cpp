@@ -71,9 +71,13 @@ TEST(Run, CommandLineCases) {
         EXPECT_EQ(b.status, c.status) << name;
         EXPECT_EQ(b.out.substr(0, c.out.size()), c.out) << name;
         const bool help = c.out.rfind("Usage: Tester <List>\n", 0) == 0;  // the rest is checked below
-        if (!help) EXPECT_EQ(b.out.size(), c.out.size()) << name;
+        if (!help) {
+            EXPECT_EQ(b.out.size(), c.out.size()) << name;
+        }
         EXPECT_EQ(b.err, c.err) << name;
-        if (c.goesOn) EXPECT_EQ(b.argument, c.argument) << name;
+        if (c.goesOn) {
+            EXPECT_EQ(b.argument, c.argument) << name;
+        }
         EXPECT_EQ(b.encoding, c.encoding) << name;
     }
 }
