@@ -1,5 +1,8 @@
 // The command line, the console and the exit status of a run.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/frontend.h"
@@ -16,17 +19,145 @@ Run::Run(const ProgramInfo& info, int argc, char** argv) : info_(info) {
     }
 }
 
+namespace {
+
+// Standard output is checked once, at exit, as coreutils' close_stdout does:
+// a write that failed on the way (a full disk, a closed pipe) leaves the
+// stream's error flag, and the last buffered lines fail at the close.
+const char* stdoutCommand = nullptr;
+
+void closeStdout() {
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    if (!failedBefore && !closeFailed) return;
+    const int err = errno;
+    if (err != 0)
+        std::fprintf(stderr, "%s: error: cannot write standard output: %s\n", stdoutCommand, std::strerror(err));
+    else
+        std::fprintf(stderr, "%s: error: cannot write standard output\n", stdoutCommand);
+    std::fflush(stderr);
+    std::_Exit(exitFailed);
+}
+
+void watchStdout(const char* command) {
+    if (stdoutCommand == nullptr) {
+#ifdef SIGPIPE
+        // A reader that went away gives EPIPE on the next write, which the
+        // check at exit reports, instead of killing the program silently.
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
+        std::atexit(closeStdout);
+    }
+    stdoutCommand = command;
+}
+
+// The usage line without the blank line and blanks around it.
+std::string usageLine(const char* usage) {
+    std::string_view text(usage);
+    while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+}  // namespace
+
+bool Run::readOptions(bool& help, bool& version) {
+    argument_.clear();
+    bool first = true;
+    bool optionsEnd = false;
+    for (const std::string& arg : args_) {
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsEnd = true;
+            } else if (arg == "--help" || arg == "-h") {
+                help = true;
+            } else if (arg == "--version") {
+                version = true;
+            } else if (arg.rfind("--encoding=", 0) == 0) {
+                const std::string value = arg.substr(11);
+                if (value == "ansi" || value == "ANSI") {
+                    listEncoding_ = ListEncoding::ansi;
+                } else if (value == "utf-8" || value == "UTF-8" || value == "utf8" || value == "UTF8") {
+                    listEncoding_ = ListEncoding::utf8;
+                } else {
+                    usageError("unknown encoding '%s': give --encoding=ansi or --encoding=utf-8", value.c_str());
+                    return false;
+                }
+            } else if (arg == "--encoding") {
+                usageError("option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8");
+                return false;
+            } else {
+                usageError("unknown option '%s'", arg.c_str());
+                return false;
+            }
+            continue;
+        }
+        if (!first) argument_ += ' ';
+        argument_ += arg;
+        first = false;
+    }
+    if (first && !help && !version) {
+        usageError("no list file given");
+        return false;
+    }
+    return true;
+}
+
+void Run::usageError(const char* format, ...) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: error: ", info_.command);
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\n%s\nTry '%s --help' for more information.\n", usageLine(info_.usage).c_str(),
+                 info_.command);
+    status_ = exitUsage;
+}
+
+void Run::printHelp() const {
+    std::printf("%s\n", usageLine(info_.usage).c_str());
+    std::printf("       %s [options] [--] <list file>\n\n", info_.command);
+    std::printf("%s", info_.about);
+    std::printf(
+        "\n"
+        "Options:\n"
+        "  --encoding=ansi|utf-8  read a list file that has no byte-order mark as ANSI\n"
+        "                         (EUC-KR) or as UTF-8; without it, such a file is read\n"
+        "                         as UTF-8 when it is valid UTF-8 holding Korean or other\n"
+        "                         characters of three or more bytes, else as ANSI\n"
+        "  -h, --help             show this help and end\n"
+        "  --version              show the name and version and end\n"
+        "  --                     every argument after it is part of the path\n"
+        "\n"
+        "The arguments that are not options are joined with one blank, so a path with\n"
+        "blanks may be given unquoted.  Diagnostics go to standard error.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every output was written\n"
+        "  1  the run failed, or an output could not be written or converted\n"
+        "  2  usage error: no list file, an unknown option, a refused argument\n"
+        "\n"
+        "See the manual page %s(1) and the guide in docs/ for the list formats.\n",
+        info_.command);
+}
+
 bool Run::begin() {
+    watchStdout(info_.command);
     if (args_.empty()) {
         std::printf("%s", info_.usage);
         status_ = exitUsage;
         return false;
     }
-    if (args_.size() == 1 && (args_[0] == "--help" || args_[0] == "-h")) {
-        std::printf("%s", info_.usage);
+    bool help = false;
+    bool version = false;
+    if (!readOptions(help, version)) return false;
+    if (help) {
+        printHelp();
         return false;
     }
-    if (args_.size() == 1 && args_[0] == "--version") {
+    if (version) {
         const char* banner = info_.banner;
         while (*banner == '\n') ++banner;
         std::printf("%s\n", banner);
@@ -73,6 +204,13 @@ void Run::warningAt(const std::string& file, long line, const char* format, ...)
 
 void Run::vwarningAt(const std::string& file, long line, const char* format, std::va_list args) {
     diagnostic(info_.command, "warning", file + ":" + std::to_string(line), format, args);
+}
+
+void Run::note(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    diagnostic(info_.command, "note", "", format, args);
+    va_end(args);
 }
 
 void Run::error(const char* format, ...) {

@@ -21,6 +21,16 @@ struct ProgramInfo {
     const char* command;  // lower-case program name for diagnostics: "vistacraft"
     const char* usage;    // usage text as printed: "\nUsage: Vistacraft <Halvane Scene Script> \n"
     const char* banner;   // banner, printed without a line feed
+    // For --help: what the program reads and writes, one line each, after
+    // the usage line.
+    const char* about = "";
+};
+
+// How a list file without a byte-order mark is read (--encoding).
+enum class ListEncoding {
+    guess,  // UTF-8 when it is valid UTF-8 with a three- or four-byte sequence, else ANSI
+    ansi,
+    utf8,
 };
 
 // One run of a converter: console lines, diagnostics and the exit status.
@@ -28,13 +38,18 @@ class Run {
 public:
     Run(const ProgramInfo& info, int argc, char** argv);
 
-    // Handles no argument (usage, status 2), --help/-h (usage, status 0) and
-    // --version (banner line, status 0); otherwise prints the banner and the
-    // credit line and returns true.
+    // Reads the options and handles no argument (usage, status 2), --help/-h
+    // (help, status 0), --version (banner line, status 0) and a usage error
+    // (message and usage on standard error, status 2); otherwise prints the
+    // banner and the credit line and returns true.  From here on standard
+    // output that cannot be written makes the run fail with a message at
+    // exit, and a closed pipe is a write error rather than a signal.
     bool begin();
 
-    // All arguments joined with one blank between each two.
+    // The arguments that are not options, joined with one blank between each
+    // two.  Before begin() every argument counts.
     const std::string& argument() const { return argument_; }
+    ListEncoding listEncoding() const { return listEncoding_; }
 
     // A line on standard output (format as stored, with its own "\n").
     void say(const char* format, ...)
@@ -55,6 +70,12 @@ public:
 #endif
         ;
     void vwarningAt(const std::string& file, long line, const char* format, std::va_list args);
+    // "<command>: note: <message>" on standard error.
+    void note(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
     // "<command>: error: <message>" on standard error; the run has failed.
     void error(const char* format, ...)
 #if defined(__GNUC__)
@@ -74,9 +95,20 @@ public:
     const char* command() const { return info_.command; }
 
 private:
+    // Splits the arguments into options and the path; false (after the
+    // message) on a usage error.
+    bool readOptions(bool& help, bool& version);
+    void printHelp() const;
+    void usageError(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
     ProgramInfo info_;
     std::vector<std::string> args_;
     std::string argument_;
+    ListEncoding listEncoding_ = ListEncoding::guess;
     int status_ = exitOk;
 };
 
@@ -166,6 +198,12 @@ public:
     void warn(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    // A warning about an earlier line of the list file.
+    void warnAt(long line, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
 #endif
         ;
 

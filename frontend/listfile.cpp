@@ -18,27 +18,36 @@ ListFile::ListFile(Run& run, std::string listPath, std::string scratchPath)
 ListFile::~ListFile() { close(); }
 
 bool ListFile::open(const char* notFoundFormat) {
+    // A file without a byte-order mark is read as asked, or as the library
+    // guesses it: UTF-8 when it is valid UTF-8 with a three- or four-byte
+    // sequence, which Korean text in UTF-8 always has.
+    const textconv::WithoutBom withoutBom = run_.listEncoding() == ListEncoding::ansi   ? textconv::WithoutBom::ansi
+                                            : run_.listEncoding() == ListEncoding::utf8 ? textconv::WithoutBom::utf8
+                                                                                        : textconv::WithoutBom::guess;
+    bool utf8WithoutBom = false;
     std::string failure;
-    encoding_ = textconv::normaliseListFile(listPath_.c_str(), scratchPath_.c_str(), &failure);
+    errno = 0;
+    encoding_ = textconv::normaliseListFile(listPath_.c_str(), scratchPath_.c_str(), &failure, withoutBom,
+                                            &utf8WithoutBom);
+    const int err = errno;
     if (encoding_ == textconv::listNotFound) {
         run_.say(notFoundFormat, listPath_.c_str());
-        if (!failure.empty()) run_.error("%s", failure.c_str());  // it exists but cannot be read
-        run_.markFailed();
+        if (failure.empty()) failure = "cannot open the list file " + listPath_ + ": " + std::strerror(err ? err : ENOENT);
+        run_.error("%s", failure.c_str());
         return false;
     }
     if (encoding_ == textconv::scratchNotCreatable) {
         run_.say("Scratch File Creation Error: %d\n", encoding_);
-        if (!failure.empty()) run_.error("%s", failure.c_str());
-        run_.markFailed();
+        if (failure.empty()) failure = "cannot create the scratch list " + scratchPath_ + ": " + std::strerror(err ? err : EIO);
+        run_.error("%s", failure.c_str());
         removeFile(scratchPath_);  // a scratch list that could not be written whole
         return false;
     }
     run_.say("Text Encoding of LST file: %d [0:ANSI 1:UTF-8 2:UTF-16(BE) 3:UTF-16(LE)]\n", encoding_);
+    if (utf8WithoutBom && withoutBom == textconv::WithoutBom::guess)
+        run_.note("%s has no byte-order mark; it is read as UTF-8 (give --encoding=ansi to read it as ANSI)",
+                  listPath_.c_str());
     scratchWritten_ = encoding_ > textconv::encodingAnsi;
-    if (!scratchWritten_ && textconv::isUtf8WithoutBom(listPath_.c_str()))
-        run_.warning("%s is UTF-8 without a byte-order mark and is read as ANSI, so its Korean text comes out "
-                     "wrong; save it as UTF-8 with a byte-order mark (BOM)",
-                     listPath_.c_str());
     const std::string& text = scratchWritten_ ? scratchPath_ : listPath_;
     if (!reader_.open(text)) {
         run_.error("cannot read %s: %s", text.c_str(), std::strerror(errno));
@@ -74,6 +83,13 @@ void ListFile::warn(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     run_.vwarningAt(listPath_, lineNumber_, format, args);
+    va_end(args);
+}
+
+void ListFile::warnAt(long line, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    run_.vwarningAt(listPath_, line, format, args);
     va_end(args);
 }
 

@@ -372,14 +372,104 @@ TEST_P(Faults, ListMissingOrUnreadable) {
         EXPECT_EQ(r.status, 1) << diagnostics(r);
         EXPECT_NE(r.out.find(std::string(p.notFound) + " \"" + p.listName + "\" Not Found!"), std::string::npos)
             << diagnostics(r);
-        if (folder) {
-            EXPECT_NE(r.err.find(std::string(p.name) + ": error: cannot read " + p.listName), std::string::npos)
-                << diagnostics(r);
-        }
+        // Standard error tells why, whatever the line on standard output.
+        const std::string why = folder ? ": error: cannot read " : ": error: cannot open the list file ";
+        EXPECT_NE(r.err.find(std::string(p.name) + why + p.listName), std::string::npos) << diagnostics(r);
         for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
         EXPECT_FALSE(fs::exists(site.path(p.scratchList)));
         EXPECT_FALSE(fs::exists(site.path(p.outputScratch)));
     }
+}
+
+// Runs the program with standard output on /dev/full or on a pipe whose
+// reader has gone; standard error is captured.
+testsupport::Result runWithBrokenStdout(const Program& p, const std::vector<std::string>& args,
+                                        const std::string& cwd, bool closedPipe) {
+    const std::string errPath = cwd + "/../stderr";
+    int pipeEnds[2] = {-1, -1};
+    if (closedPipe && pipe(pipeEnds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = closedPipe ? pipeEnds[1] : open("/dev/full", O_WRONLY);
+        if (closedPipe) close(pipeEnds[0]);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+        const std::string program = testsupport::programPath(p.name);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (closedPipe) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    testsupport::Result r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.err = testsupport::readFile(errPath);
+    return r;
+}
+
+// Standard output that cannot be written (a full disk, a reader that went
+// away) fails the run with a message, for a whole run and for --help alike;
+// the outputs themselves are still written.
+TEST_P(Faults, StandardOutputNotWritable) {
+    const Program& p = GetParam();
+    for (bool closedPipe : {false, true}) {
+        for (bool help : {false, true}) {
+            SCOPED_TRACE(std::string(closedPipe ? "closed pipe" : "disk full") + (help ? ", --help" : ""));
+            Site site(p, true);
+            testsupport::Result r =
+                runWithBrokenStdout(p, {help ? std::string("--help") : p.argument}, site.dir(), closedPipe);
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find(std::string(p.name) + ": error: cannot write standard output"), std::string::npos)
+                << r.err;
+            if (!help) {
+                for (const Output& o : p.outputs) EXPECT_FALSE(site.untouched(o)) << o.name;
+                site.checkSafe();
+            }
+        }
+    }
+}
+
+// Options before "--", the path after it; usage errors touch nothing.
+TEST_P(Faults, CommandLineOptions) {
+    const Program& p = GetParam();
+    Site site(p, false);
+    auto run = [&](std::vector<std::string> args) {
+        return testsupport::run(testsupport::programPath(p.name), args, site.dir());
+    };
+    testsupport::Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const std::string& part : {std::string("Usage: "), std::string("--encoding=ansi|utf-8"),
+                                   std::string("Exit status:"), std::string(p.name) + "(1)"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    r = run({"-h"});
+    EXPECT_EQ(r.status, 0);
+    r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;  // one line: the name and version
+    for (std::vector<std::string> args : {std::vector<std::string>{"--verbose"}, {p.argument, "--verbose"},
+                                          {"--encoding=latin1", p.argument}}) {
+        r = run(args);
+        EXPECT_EQ(r.status, 2) << diagnostics(r);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(std::string(p.name) + ": error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
+    }
+    EXPECT_NE(run({"--verbose"}).err.find("unknown option '--verbose'"), std::string::npos);
+    for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
+
+    // An ANSI list read as ANSI on request, given after "--".
+    r = run({"--encoding=ansi", "--", p.argument});
+    EXPECT_EQ(r.status, 0) << diagnostics(r);
+    EXPECT_NE(r.out.find("Text Encoding of LST file: 0 "), std::string::npos) << r.out;
+    for (const Output& o : p.outputs) EXPECT_FALSE(site.untouched(o)) << o.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Faults, ::testing::ValuesIn(programs()),

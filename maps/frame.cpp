@@ -1,5 +1,7 @@
 #include "maps/frame.h"
 
+#include "menu/coordinates.h"
+
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,7 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
     menu::readMenuScript(list, menu, menu::mapSiteCapacity);
     list.close();
     menu::splitSceneFields(menu, menu::SceneSplit::pageFiles);
+    menu::settleCoordinates(run, names.listPath, menu);
 
     frontend::ScratchOutput scratch(run, names.scratchPath);
     const bool written = scratch.write([&](textconv::TextWriter& out) {
@@ -53,8 +56,10 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
     }
     if (scratch.convertTo(names.outputPath))
         program.sayCreated(run, names.outputPath);
-    else
+    else {
         program.sayConversionError(run);
+        run.error("%s was not written", names.outputPath.c_str());
+    }
     scratch.remove();
     return run.exitStatus();
 }

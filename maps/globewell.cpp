@@ -6,7 +6,9 @@
 int main(int argc, char** argv) {
     maps::MapProgram program{
         {"globewell", "\nUsage: Globewell <Halvane Menu Script>  \n",
-         "\nGoogle Earth KML Script Generator 2.0 (2020/06/01)"},
+         "\nGoogle Earth KML Script Generator 2.0 (2020/06/01)",
+         "Reads a menu script, Name.lst (the .lst may be left out), and writes beside it\n"
+         "the Google Earth file Name.kml with a placemark for each site.\n"},
         ".kml",
         [](frontend::Run& run, const std::string& path) { run.say("KML File: %s\n", path.c_str()); },
         [](frontend::Run& run, const std::string& path) {

@@ -14,17 +14,11 @@ std::string js(const std::string& ansi) { return textconv::jsString(ansi, '\'');
 // A piece of an address inside href="..." of the HTML in a script string.
 std::string href(const std::string& ansi) { return js(textconv::xmlAttr(ansi)); }
 
-// A coordinate is written as code in LatLng(%s, %s): a text that is not a
-// number would break the whole script, so it becomes the number it begins with.
-std::string coordinate(frontend::Run& run, const std::string& listPath, const menu::SiteRecord& site,
-                       const char* field, const std::string& text) {
+// A coordinate, settled to a decimal number before, is written as code in
+// LatLng(%s, %s): leading zeros that would make an octal literal are dropped.
+std::string coordinate(const std::string& text) {
     bool ok = false;
-    std::string number = textconv::jsNumber(text, ok);
-    if (!ok)
-        run.warningAt(listPath, site.lineNumber, "site \"%s\": the %s \"%s\" is not a number; written as %s",
-                      frontend::consoleText(site.siteName).c_str(), field,
-                      frontend::consoleText(text).c_str(), number.c_str());
-    return number;
+    return textconv::jsNumber(text, ok);
 }
 
 // The info window's text: the site name above the Halvane picture, as a link
@@ -54,8 +48,7 @@ void writeLinkText(textconv::TextWriter& out, const std::string& host, const men
 
 }  // namespace
 
-void writeNaverPage(frontend::Run& run, textconv::TextWriter& out, const std::string& listPath,
-                    const menu::MenuScript& menu) {
+void writeNaverPage(textconv::TextWriter& out, const menu::MenuScript& menu) {
     const int siteCount = menu.siteCount();
 
     // Head and map.
@@ -104,8 +97,8 @@ void writeNaverPage(frontend::Run& run, textconv::TextWriter& out, const std::st
     // One marker and one link text per site.
     for (int i = 0; i < siteCount; ++i) {
         const menu::SiteRecord& site = menu.sites[static_cast<std::size_t>(i)];
-        const std::string latitude = coordinate(run, listPath, site, "latitude", site.latitude);
-        const std::string longitude = coordinate(run, listPath, site, "longitude", site.longitude);
+        const std::string latitude = coordinate(site.latitude);
+        const std::string longitude = coordinate(site.longitude);
         out.printf("\t\tvar marker%d = new naver.maps.Marker({\n", i);
         out.printf("\t\t\tposition: new naver.maps.LatLng(%s, %s),\n", latitude.c_str(), longitude.c_str());
         out.printf("\t\t\tmap: map\n");

@@ -8,10 +8,8 @@
 
 namespace maps {
 
-// Writes the page as ANSI text for the split menu script.  A coordinate that
-// is not a number is written as the number it begins with, with a warning
-// naming listPath and the site's line.
-void writeNaverPage(frontend::Run& run, textconv::TextWriter& out, const std::string& listPath,
-                    const menu::MenuScript& menu);
+// Writes the page as ANSI text for the split menu script, whose coordinates
+// are settled (menu/coordinates.h).
+void writeNaverPage(textconv::TextWriter& out, const menu::MenuScript& menu);
 
 }  // namespace maps

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frontend/frontend.h"
+#include "menu/coordinates.h"
 #include "menu/kml.h"
 #include "menu/menu_script.h"
 #include "menu/portal.h"
@@ -16,19 +17,11 @@ const frontend::ProgramInfo programInfo = {
     "portalcraft",
     "\nUsage: Portalcraft <Halvane Menu Script>  \n",
     "\nHalvane Menu Script Converter 3.5 (2017/10/23)",
+    "Reads the menu script of an exhibition project, Name.lst (the .lst may be left\n"
+    "out), and writes beside it the krpano entry, menu and map XML Namef.xml,\n"
+    "Namem.xml and Nameg.xml, the Google Earth file Name.kml and the start page\n"
+    "index.htm.\n",
 };
-
-// Warns about a coordinate that the map centre does not read whole.
-void checkCoordinate(frontend::Run& run, const std::string& listPath, const menu::SiteRecord& site,
-                     const char* what, const std::string& text) {
-    if (text.empty()) return;  // the reader has warned about the missing word
-    bool whole = false;
-    double value = menu::leadingNumber(text, &whole);
-    if (!whole)
-        run.warningAt(listPath, site.lineNumber,
-                      "the %s \"%s\" is not a number: the map centre counts it as %g", what,
-                      frontend::consoleText(text).c_str(), value);
-}
 
 }  // namespace
 
@@ -69,6 +62,7 @@ int main(int argc, char** argv) {
     menu::readMenuScript(list, menu, menu::portalSiteCapacity);
     list.close();
     menu::splitSceneFields(menu, menu::SceneSplit::startScene);
+    menu::settleCoordinates(run, listPath, menu);
 
     const std::string baseNameAnsi = frontend::commandTextAnsi(baseName);
     frontend::ScratchOutput scratch(run, scratchPath);
@@ -83,7 +77,7 @@ int main(int argc, char** argv) {
             run.say(createdFormat, path.c_str());
         } else {
             run.say("%s", errorLine);
-            run.markFailed();
+            run.error("%s was not written", path.c_str());
         }
     };
 
@@ -92,11 +86,6 @@ int main(int argc, char** argv) {
     convert(menuPath, "Menu File %s has been Created.\n", "Menu File Code Conversion Error!\n",
             [&](textconv::TextWriter& out) { menu::writeMenuXml(out, baseNameAnsi, menu); });
 
-    for (int k = 0; k < menu.siteCount(); ++k) {
-        const menu::SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
-        checkCoordinate(run, listPath, site, "latitude", site.latitude);
-        checkCoordinate(run, listPath, site, "longitude", site.longitude);
-    }
     const menu::MapCentre centre = menu::mapCentre(menu);
     convert(mapPath, "GIS File %s has been Created.\n", "GIS File Code Conversion Error!\n",
             [&](textconv::TextWriter& out) { menu::writeMapXml(out, baseNameAnsi, menu, centre); });

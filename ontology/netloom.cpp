@@ -7,6 +7,7 @@
 // the file read is the stem with ".lst", and the page is the stem with
 // ".htm".  The stem ends at the first dot of the last path component.
 #include <string>
+#include <string_view>
 
 #include "frontend/frontend.h"
 #include "ontology/ontology.h"
@@ -17,7 +18,18 @@ const frontend::ProgramInfo netloomInfo = {
     "netloom",
     "\nUsage: Netloom <Ontology Data File> \n",
     "\nVisualization Script Converter 3.0 (2017/06/12)",
+    "Reads the ontology data file Name.lst (give it with an extension: the file\n"
+    "read is always Name.lst) and writes the network page Name.htm beside it, which\n"
+    "draws the classes, nodes and links with vis-network.\n",
 };
+
+// Why a line of the checks of the node and link lists fails the run.
+const char* invalidReason(const std::string& line) {
+    if (line.rfind("Class Name ", 0) == 0) return "no class of that name in the class list";
+    if (line.rfind("Node ", 0) == 0) return "no node with that id in the node list";
+    if (line.rfind("Relation Name ", 0) == 0) return "no relation of that name in the relation list";
+    return "the data does not hold together";
+}
 
 }  // namespace
 
@@ -54,11 +66,16 @@ int main(int argc, char** argv) {
         list.close();
     }
 
-    const bool resolved = ontology::resolve(model, [&run](const std::string& line) {
-        run.say("%s", frontend::consoleText(line).c_str());
+    const bool resolved = ontology::resolve(model, [&](const std::string& line) {
+        const std::string text = frontend::consoleText(line);
+        run.say("%s", text.c_str());
+        std::string_view what(text);
+        while (!what.empty() && what.back() == '\n') what.remove_suffix(1);
+        run.error("%s: %.*s: %s", listPath.c_str(), static_cast<int>(what.size()), what.data(),
+                  invalidReason(line));
     });
     if (!resolved) {
-        run.markFailed();
+        run.error("%s was not written", pagePath.c_str());
         return run.exitStatus();
     }
     ontology::replaceUnderscores(model);
@@ -75,6 +92,7 @@ int main(int argc, char** argv) {
     if (!scratch.convertTo(pagePath)) {
         // The output scratch file stays for inspection.
         run.say("Output File Encoding Conversion Error.\n");
+        run.error("%s was not written; the page's text is left in %s", pagePath.c_str(), scratchPath.c_str());
         return run.exitStatus();
     }
     run.say("Visualization Script %s has been Created.\n", pagePath.c_str());

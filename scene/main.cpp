@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         "vistacraft",
         "\nUsage: Vistacraft <Halvane Scene Script> \n",
         "\nHalvane Scene Script Converter 3.4 (2017/09/23)",
+        "A tour folder (or its scene script) is given: for the folder D/Tour the scene\n"
+        "script is D/Tour/Tour.lst, and each scene's panorama description is\n"
+        "<scene>/pano.xml inside that folder.  Written into the folder: the krpano scene\n"
+        "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n",
     };
     frontend::Run run(info, argc, argv);
     if (!run.begin()) return run.exitStatus();
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
         run.say("\n%s has been Created.\n", paths.sceneXmlPath.c_str());
     } else {
         run.say("\nXml Script Code Conversion Error!\n");
+        run.error("the scene XML %s was not written", paths.sceneXmlPath.c_str());
     }
     scratch.remove();
     return run.exitStatus();

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "textconv/ansi.h"
@@ -180,6 +183,7 @@ public:
         while (lines_.nextLine(line)) handleLine(line);
         closeSection();
         model_.scenes.resize(static_cast<std::size_t>(scenesRead_ < maxScenes ? scenesRead_ : maxScenes));
+        checkCrossLinkTargets();
     }
 
 private:
@@ -342,8 +346,11 @@ private:
         case Section::crossLink:
         case Section::outLink:
             if (full()) return;
-            readLink(entry(section_ == Section::crossLink ? scene().crossLinks : scene().outLinks),
-                     whole.substr(0, dollar), text);
+            {
+                Link& link = entry(section_ == Section::crossLink ? scene().crossLinks : scene().outLinks);
+                readLink(link, whole.substr(0, dollar), text);
+                if (section_ == Section::crossLink) crossLinkLines_.push_back({link.target, lines_.lineNumber()});
+            }
             break;
         case Section::still:
             if (full()) return;
@@ -474,6 +481,39 @@ private:
     int entries_ = 0;
     int currentGallery_ = -1;
     std::array<bool, maxScenes> galleryOpened_{};  // a #GALLERY section was opened in the scene
+
+    // A cross link loads a scene of the scene XML by name: a target that
+    // names none (a typo) would make a dead link.  The names are a scene's
+    // own, its "-copy" name when an earlier scene has the same name, and the
+    // gallery scenes'; krpano compares them without regard to case.
+    struct CrossLinkLine {
+        std::string target;
+        long line;
+    };
+    std::vector<CrossLinkLine> crossLinkLines_;
+
+    void checkCrossLinkTargets() {
+        std::set<std::string> names;
+        for (int n = 0; n < countOf(model_.scenes); ++n) {
+            const Scene& s = model_.scenes[static_cast<std::size_t>(n)];
+            if (s.name.empty()) continue;
+            if (!names.insert(foldedName(s.name)).second) names.insert(foldedName(s.name + "-copy"));
+            for (int g = 1; g <= countOf(s.galleries); ++g)
+                names.insert("gallery-" + std::to_string(n + 1) + "-" + std::to_string(g));
+        }
+        for (const CrossLinkLine& link : crossLinkLines_)
+            if (!link.target.empty() && names.count(foldedName(link.target)) == 0)
+                lines_.warnAt(link.line, "cross link to \"" + frontend::consoleText(link.target) +
+                                             "\", which names no scene of the script: the link leads nowhere");
+    }
+
+    // A scene name in lower case, its two-byte codes left whole.
+    static std::string foldedName(std::string_view name) {
+        std::string folded(name);
+        for (std::size_t i = 0; i < folded.size(); i += textconv::ansiCharWidth(folded, i))
+            folded[i] = textconv::lowerAscii(folded[i]);
+        return folded;
+    }
 };
 
 class ListFileLines : public ScriptLines {
@@ -481,6 +521,8 @@ public:
     explicit ListFileLines(frontend::ListFile& list) : list_(list) {}
     bool nextLine(std::string& line) override { return list_.nextLine(line); }
     void warn(const std::string& message) override { list_.warn("%s", message.c_str()); }
+    long lineNumber() const override { return list_.lineNumber(); }
+    void warnAt(long line, const std::string& message) override { list_.warnAt(line, "%s", message.c_str()); }
 
 private:
     frontend::ListFile& list_;

@@ -22,6 +22,10 @@ public:
     virtual bool nextLine(std::string& line) = 0;
     // A warning about the line just read.
     virtual void warn(const std::string& message) = 0;
+    // The number of the line just read, and a warning about an earlier line
+    // (0 and the plain warning where lines are not counted).
+    virtual long lineNumber() const { return 0; }
+    virtual void warnAt(long /*line*/, const std::string& message) { warn(message); }
 };
 
 // Fills model (which must be fresh) from the lines of a scene script.

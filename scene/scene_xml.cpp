@@ -3,6 +3,8 @@
 // the XML scratch file, which is then converted to UTF-8.  Every text from
 // the scene script stands in an attribute value and goes through xmlAttr.
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -396,7 +398,10 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
         const std::string panoPath = panoXmlPath(listDirectory, s.name);
         textconv::TextReader pano;
         if (!pano.open(panoPath)) {
+            const int err = errno;
             run.say("\nXml Source File Open Error: %s\n", panoPath.c_str());
+            run.error("cannot open %s, the panorama description of scene %s: %s; the scene XML is not written",
+                      panoPath.c_str(), frontend::consoleText(s.name).c_str(), std::strerror(err));
             return false;
         }
         const std::string name = attr(s.name);

@@ -246,6 +246,48 @@ std::string describe(const char* what, const char* path, int err) {
 
 }  // namespace
 
+namespace {
+
+// Strict UTF-8 (continuation bytes only, no overlong form, no surrogate,
+// nothing beyond U+10FFFF), fed in blocks.  Korean text in UTF-8 always has
+// three-byte sequences; EUC-KR text only rarely forms one, as its bytes A1-FE
+// make a lead byte E0-F4 followed by continuation bytes A1-BF only by chance.
+class Utf8Check {
+public:
+    // False as soon as the bytes cannot be UTF-8.
+    bool feed(const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            unsigned char b = p[i];
+            if (need_ > 0) {
+                unsigned char lo = 0x80, hi = 0xBF;
+                if (first_ == 0xE0) lo = 0xA0;
+                else if (first_ == 0xED) hi = 0x9F;
+                else if (first_ == 0xF0) lo = 0x90;
+                else if (first_ == 0xF4) hi = 0x8F;
+                first_ = 0;
+                if (b < lo || b > hi) return false;
+                --need_;
+                continue;
+            }
+            if (b < 0x80) continue;
+            if (b < 0xC2 || b > 0xF4) return false;
+            need_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+            if (need_ > 1) longSequence_ = true;
+            first_ = b;
+        }
+        return true;
+    }
+    // Whole UTF-8 with at least one three- or four-byte sequence.
+    bool verdict() const { return need_ == 0 && longSequence_; }
+
+private:
+    int need_ = 0;
+    unsigned char first_ = 0;
+    bool longSequence_ = false;
+};
+
+}  // namespace
+
 std::string utf8ToAnsi(std::string_view utf8) {
     std::string out(8 * utf8.size() + 16, '\0');
     char* o = out.data();
@@ -255,7 +297,8 @@ std::string utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
-int normaliseListFile(const char* listPath, const char* scratchPath, std::string* failure) {
+int normaliseListFile(const char* listPath, const char* scratchPath, std::string* failure, WithoutBom withoutBom,
+                      bool* utf8WithoutBom) {
     File in(std::fopen(listPath, "rb"));
     if (!in) return listNotFound;
 
@@ -268,13 +311,35 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     }
     int encoding = encodingAnsi;
     if (headBytes == 2 && head[0] == 0xEF && head[1] == 0xBB) {
-        if (std::fread(head + 2, 1, 1, in.get()) == 1 && head[2] == 0xBF) {
-            encoding = encodingUtf8;
+        if (std::fread(head + 2, 1, 1, in.get()) == 1) {
+            ++headBytes;
+            if (head[2] == 0xBF) encoding = encodingUtf8;
         }
     } else if (headBytes == 2 && head[0] == 0xFE && head[1] == 0xFF) {
         encoding = encodingUtf16Be;
     } else if (headBytes == 2 && head[0] == 0xFF && head[1] == 0xFE) {
         encoding = encodingUtf16Le;
+    }
+    // The bytes already read that belong to the text: none after a byte-order
+    // mark, all of them in a file without one that is read as UTF-8.
+    std::size_t textHead = 0;
+    if (encoding == encodingAnsi && withoutBom == WithoutBom::guess) {
+        // Read on to the end to tell, then go back to the start.  A list
+        // that cannot be read again from its start stays ANSI.
+        Utf8Check check;
+        std::string block(1 << 16, '\0');
+        bool utf8 = check.feed(head, headBytes);
+        for (std::size_t n; utf8 && (n = std::fread(block.data(), 1, block.size(), in.get())) > 0;)
+            utf8 = check.feed(reinterpret_cast<const unsigned char*>(block.data()), n);
+        if (utf8 && check.verdict() && !std::ferror(in.get()) && std::fseek(in.get(), 0, SEEK_SET) == 0) {
+            withoutBom = WithoutBom::utf8;
+            headBytes = 0;
+        }
+    }
+    if (encoding == encodingAnsi && withoutBom == WithoutBom::utf8) {
+        encoding = encodingUtf8;
+        textHead = headBytes;
+        if (utf8WithoutBom) *utf8WithoutBom = true;
     }
     if (encoding == encodingAnsi) {
         in.reset();
@@ -303,6 +368,10 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     for (;;) {
         std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
         o = ansi.get();
+        if (textHead > 0) {
+            utf8.feed(head, textHead, emit);
+            textHead = 0;
+        }
         const unsigned char* bytes = block.get();
         // The fast loop's table costs more to build than converting a list
         // that fits into one read block with the careful loop.
@@ -346,47 +415,30 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     return encoding;
 }
 
+bool isUtf8WithLongSequence(std::string_view bytes) {
+    Utf8Check check;
+    return check.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) && check.verdict();
+}
+
 bool isUtf8WithoutBom(const char* path) {
     File in(std::fopen(path, "rb"));
     if (!in) return false;
     std::string block(1 << 16, '\0');
-    bool multiByte = false;
-    int need = 0;
-    unsigned char first = 0;
+    Utf8Check check;
     bool start = true;
     for (;;) {
         std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
         if (n == 0) break;
         const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-        std::size_t i = 0;
         if (start) {
             start = false;
+            // Any byte-order mark decides by itself.
             if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return false;
+            if (n >= 2 && ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0xFF && p[1] == 0xFE))) return false;
         }
-        for (; i < n; ++i) {
-            unsigned char b = p[i];
-            if (need > 0) {
-                // Strict: continuation bytes only, no overlong form, no surrogate, nothing beyond U+10FFFF.
-                unsigned char lo = 0x80, hi = 0xBF;
-                if (first != 0) {
-                    if (first == 0xE0) lo = 0xA0;
-                    else if (first == 0xED) hi = 0x9F;
-                    else if (first == 0xF0) lo = 0x90;
-                    else if (first == 0xF4) hi = 0x8F;
-                    first = 0;
-                }
-                if (b < lo || b > hi) return false;
-                --need;
-                continue;
-            }
-            if (b < 0x80) continue;
-            if (b < 0xC2 || b > 0xF4) return false;
-            multiByte = true;
-            need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-            first = b;
-        }
+        if (!check.feed(p, n)) return false;
     }
-    return multiByte && need == 0;
+    return !std::ferror(in.get()) && check.verdict();
 }
 
 }  // namespace textconv

@@ -43,6 +43,12 @@ std::size_t integerLength(std::string_view text) {
     return end > sign ? end : 0;
 }
 
+std::string coordinateText(std::string_view text, bool& plain) {
+    const std::size_t length = decimalNumberLength(text);
+    plain = length > 0 && length == text.size();
+    return length == 0 ? std::string("0") : std::string(text.substr(0, length));
+}
+
 long long integerValue(std::string_view integer, long long minimum, long long maximum, bool* clamped) {
     const std::size_t sign = signLength(integer);
     const bool negative = sign == 1 && integer[0] == '-';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace textconv {
@@ -20,6 +21,12 @@ std::size_t integerLength(std::string_view text);
 // The value of an integer text (see integerLength), clamped to
 // [minimum, maximum]; clamped tells whether it had to be.
 long long integerValue(std::string_view integer, long long minimum, long long maximum, bool* clamped = nullptr);
+
+// A site coordinate as the outputs write it: the text itself when it is a
+// plain decimal number (see decimalNumberLength) and nothing else; otherwise
+// the number it begins with, or "0" when it begins with none.  plain tells
+// which.
+std::string coordinateText(std::string_view text, bool& plain);
 
 // The value of a decimal number text (see decimalNumberLength), clamped to
 // [-limit, limit]; clamped tells whether it had to be.

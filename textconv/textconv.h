@@ -69,19 +69,31 @@ std::string utf8ToAnsi(std::string_view utf8);
 
 // ---- files ---------------------------------------------------------------
 
+// How normaliseListFile reads a list file without a byte-order mark: as
+// ANSI; as UTF-8; or as UTF-8 when it is valid UTF-8 with at least one
+// three- or four-byte sequence (Korean text saved as UTF-8 always has them,
+// EUC-KR text almost never forms them), else as ANSI.
+enum class WithoutBom { ansi, utf8, guess };
+
 // Detects the list file's encoding by its byte-order mark and, unless it is
 // ANSI, writes the ANSI scratch list.  Returns an encoding number, or
 // listNotFound / scratchNotCreatable.  Prints the two ANSI lines for
 // encoding 0.  A list that exists but cannot be read (a folder, a read
 // error) is listNotFound too, and no scratch list is left of it.  When
 // failure is given, a list that cannot be read or a failed write of the
-// scratch list is described there.
+// scratch list is described there.  A file without a byte-order mark is
+// read as withoutBom says; utf8WithoutBom, if given, is set when such a file
+// was read as UTF-8 (encoding 1).
 int normaliseListFile(const char* listPath, const char* scratchPath,
-                      std::string* failure = nullptr);
+                      std::string* failure = nullptr, WithoutBom withoutBom = WithoutBom::ansi,
+                      bool* utf8WithoutBom = nullptr);
 
-// True when the file has no byte-order mark but is valid UTF-8 holding at
-// least one multi-byte character: it will be read as ANSI, wrongly.
+// True when the file has no byte-order mark and is valid UTF-8 with at least
+// one three- or four-byte sequence: Korean text saved as UTF-8 always has
+// them, EUC-KR text almost never forms them.
 bool isUtf8WithoutBom(const char* path);
+// The same test on bytes in memory.
+bool isUtf8WithLongSequence(std::string_view bytes);
 
 // Converts the ANSI scratch file into the UTF-8 output file (byte-order mark,
 // CR LF line ends).  The scratch file is opened first; the output is written

@@ -5,8 +5,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
+echo "== building the converters in build/ (a minute or two the first time)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
-cmake --build "$root/build" -j"$(nproc)" >/dev/null
+# The progress of the build, one line per target built; the whole output
+# when it fails.
+log=$root/build/demo-build.log
+if ! cmake --build "$root/build" -j"$(nproc)" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep -E '^\[ *[0-9]+%\] Built target' "$log" | sed 's/^/  /' || true
+echo
 bin=$root/build/bin
 demo=$root/build/demo
 rm -rf "$demo"

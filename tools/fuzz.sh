@@ -3,6 +3,12 @@
 # UndefinedBehaviorSanitizer) and runs each for the given number of seconds.
 #
 #   bash tools/fuzz.sh [seconds] [target...]     (default: 20 seconds, every target)
+#   bash tools/fuzz.sh replay [target...]        (no fuzzing: every seed, corpus
+#                                                 file and saved finding once)
+#
+# The replay is the regression test that tools/test.sh runs: each target
+# runs every input of its corpus once (-runs=0), then each saved finding of
+# its own; any failure is a finding again.
 #
 # The seed corpus of each target is copied from the list files of the test
 # fixtures and of examples/ into build/fuzz/corpus/<target>/, where the
@@ -18,8 +24,9 @@ shift || true
 HALVANE_WANT_CLANG=1 bash "$root/tools/install-deps.sh"
 if ! dpkg -s libxml2-dev >/dev/null 2>&1; then
   if [[ $(id -u) == 0 ]]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libxml2-dev >/dev/null ||
-      { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libxml2-dev >/dev/null; }
+    apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+    apt_get install -y -qq --no-install-recommends libxml2-dev >/dev/null ||
+      { apt_get update -qq && apt_get install -y -qq --no-install-recommends libxml2-dev >/dev/null; }
   else
     echo "missing package: libxml2-dev (run as root, or install it with apt-get)" >&2
     exit 1
@@ -57,6 +64,19 @@ for target in "${targets[@]}"; do
     [[ -f $file ]] && cp "$file" "$corpus/seed-$(echo "${file#"$root"/}" | tr '/' '_')"
   done < <(seeds "$target")
   log=$build/logs/$target.log
+  if [[ $seconds == replay ]]; then
+    mapfile -t saved < <(find "$build/findings" -maxdepth 1 -type f -name "$target-*" | sort)
+    echo "== $target: replay of $(find "$corpus" -type f | wc -l) corpus files and ${#saved[@]} saved findings"
+    if "$build/fuzz/$target" -runs=0 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "$corpus" >"$log" 2>&1 &&
+        { ((${#saved[@]} == 0)) || "$build/fuzz/$target" -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "${saved[@]}" >>"$log" 2>&1; }; then
+      :
+    else
+      echo "FINDING in $target (log: $log)"
+      grep -E -A12 '^==[0-9]+==|fuzz check failed|^SUMMARY' "$log" | head -40 || tail -40 "$log"
+      failed+=("$target")
+    fi
+    continue
+  fi
   echo "== $target: $seconds s"
   # -close_fd_mask=3: the programs' console lines and warnings are muted;
   # libFuzzer and the sanitizers still report on their own copy of stderr.

@@ -26,8 +26,9 @@ if ((${#missing[@]})); then
   if [[ $(id -u) == 0 ]]; then
     echo "installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # Wait for another apt or dpkg (an unattended upgrade) instead of failing.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "missing packages: ${missing[*]} (run as root, or install them with apt-get)" >&2
     exit 1

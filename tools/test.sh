@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once in a normal build (with the browser test),
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
-# target for 20 seconds.
+# Builds and runs every test: once in a normal build (with the browser test
+# and the package check), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets replaying their corpora
+# and saved findings (tools/fuzz.sh fuzzes for longer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 HALVANE_WANT_BROWSER=1 bash "$root/tools/install-deps.sh"
@@ -16,7 +17,9 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DHALVANE_SANITIZE=ON >/dev/null
 cmake --build "$root/build/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/sanitize" -j"$jobs" --output-on-failure -LE browser
+  ctest --test-dir "$root/build/sanitize" -j"$jobs" --output-on-failure -LE 'browser|package'
 
-echo "== fuzz targets, briefly (tools/fuzz.sh runs them longer)"
-bash "$root/tools/fuzz.sh" 20
+echo "== fuzz targets: replay of their corpora and saved findings"
+bash "$root/tools/fuzz.sh" replay
+
+# Further stages (the Windows build and its tests under wine) go here.

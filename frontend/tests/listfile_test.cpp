@@ -18,16 +18,22 @@ struct Line {
     std::string text;
 };
 
-std::vector<Line> readAll(const std::string& listBytes, std::string* err = nullptr) {
+std::vector<Line> readAll(const std::string& listBytes, std::string* err = nullptr,
+                          std::vector<std::string> options = {}, int* encoding = nullptr) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "a.lst", listBytes);
-    frontend::Run run(info, 1, argv);
+    std::vector<char*> args{arg0};
+    options.push_back("a");
+    for (auto& o : options) args.push_back(o.data());
+    frontend::Run run(info, static_cast<int>(args.size()), args.data());
     std::vector<Line> lines;
     if (err) ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     {
+        EXPECT_TRUE(run.begin());
         ListFile list(run, dir / "a.lst", dir / "a.asc");
         EXPECT_TRUE(list.open("Lst File \"%s\" Not Found!\n"));
+        if (encoding) *encoding = list.encoding();
         std::string line;
         while (list.nextLine(line)) lines.push_back({list.lineNumber(), line});
         list.close();
@@ -77,12 +83,42 @@ TEST(ListFile, ReadsUtf16ThroughTheScratchListAndCutsAtNul) {
     EXPECT_NE(err.find("a.lst:1: NUL byte"), std::string::npos);
 }
 
-TEST(ListFile, WarnsAboutUtf8WithoutByteOrderMark) {
-    std::string err;
-    readAll("#SITE\n\xEA\xB0\x80 x\n", &err);
-    EXPECT_NE(err.find("without a byte-order mark"), std::string::npos);
-    readAll("#SITE\n\xB0\xA1 x\n", &err);  // EUC-KR is never valid UTF-8
-    EXPECT_EQ(err, "");
+TEST(ListFile, FilesWithoutByteOrderMarkAreGuessedOrReadAsAsked) {
+    const std::string hangulUtf8 = "#SITE\n\xEA\xB0\x80 x\n";  // U+AC00: three bytes
+    const std::string hangulAnsi = "#SITE\n\xB0\xA1 x\n";      // the same in EUC-KR
+    const std::string latinUtf8 = "#SITE\ncaf\xC3\xA9\n";       // two-byte sequences only
+    std::string utf16le = "\xFF\xFE";
+    for (char16_t u : std::u16string(u"#SITE\n\xAC00 x\n"))
+        utf16le += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> options;
+        int encoding;
+        std::string secondLine;
+        bool note;
+    } cases[] = {
+        {hangulUtf8, {}, 1, "\xB0\xA1 x\n", true},
+        {hangulAnsi, {}, 0, "\xB0\xA1 x\n", false},
+        {latinUtf8, {}, 0, "caf\xC3\xA9\n", false},
+        {"#SITE\n\xEA\xB0\x80\xB0\xA1\n", {}, 0, "\xEA\xB0\x80\xB0\xA1\n", false},  // not UTF-8 after all
+        {hangulUtf8, {"--encoding=ansi"}, 0, "\xEA\xB0\x80 x\n", false},
+        {latinUtf8, {"--encoding=utf-8"}, 1, "caf&#00233;\n", false},
+        {hangulUtf8, {"--encoding=utf-8"}, 1, "\xB0\xA1 x\n", false},
+        {utf16le, {"--encoding=utf-8"}, 3, "\xB0\xA1 x\n", false},  // a byte-order mark decides by itself
+        {testsupport::bom + hangulUtf8, {"--encoding=ansi"}, 1, "\xB0\xA1 x\n", false},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        int encoding = -1;
+        auto lines = readAll(c.bytes, &err, c.options, &encoding);
+        EXPECT_EQ(encoding, c.encoding) << c.bytes;
+        ASSERT_EQ(lines.size(), 2u) << c.bytes;
+        EXPECT_EQ(lines[1].text, c.secondLine);
+        if (c.note) {
+            EXPECT_NE(err.find("tester: note: "), std::string::npos) << err;
+        }
+        EXPECT_EQ(err.find("byte-order mark") != std::string::npos, c.note) << err;
+    }
 }
 
 TEST(ListFile, MissingListFailsTheRun) {

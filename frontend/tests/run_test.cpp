@@ -13,7 +13,9 @@ struct Begun {
     bool goesOn;
     int status;
     std::string out;
+    std::string err;
     std::string argument;
+    frontend::ListEncoding encoding;
 };
 
 Begun begin(std::vector<std::string> args) {
@@ -21,33 +23,70 @@ Begun begin(std::vector<std::string> args) {
     for (auto& a : args) argv.push_back(a.data());
     frontend::Run run(info, static_cast<int>(argv.size()), argv.data());
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     bool goesOn = run.begin();
-    return {goesOn, run.exitStatus(), ::testing::internal::GetCapturedStdout(), run.argument()};
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {goesOn, run.exitStatus(), ::testing::internal::GetCapturedStdout(), err, run.argument(),
+            run.listEncoding()};
 }
 
 TEST(Run, CommandLineCases) {
+    const std::string started = std::string("\nTester 1.0 (2017/01/01)\n") + settings::credit + "\n\n";
+    const std::string usage = "Usage: Tester <List>\nTry 'tester --help' for more information.\n";
+    using frontend::ListEncoding;
     struct Case {
         std::vector<std::string> args;
         bool goesOn;
         int status;
-        std::string out;
+        std::string out;      // whole standard output, or its start for --help
+        std::string err;      // whole standard error
+        std::string argument;
+        ListEncoding encoding = ListEncoding::guess;
     } cases[] = {
-        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n"},
-        {{"--help"}, false, frontend::exitOk, "\nUsage: Tester <List> \n"},
-        {{"-h"}, false, frontend::exitOk, "\nUsage: Tester <List> \n"},
-        {{"--version"}, false, frontend::exitOk, "Tester 1.0 (2017/01/01)\n"},
-        {{"D:\\My", "Tours\\Tour.lst"}, true, frontend::exitOk,
-         std::string("\nTester 1.0 (2017/01/01)\n") + settings::credit + "\n\n"},
-        {{"--help", "x"}, true, frontend::exitOk,
-         std::string("\nTester 1.0 (2017/01/01)\n") + settings::credit + "\n\n"},
+        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n", "", ""},
+        {{"--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
+        {{"-h"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
+        {{"x", "--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", "x"},
+        {{"--version"}, false, frontend::exitOk, "Tester 1.0 (2017/01/01)\n", "", ""},
+        {{"D:\\My", "Tours\\Tour.lst"}, true, frontend::exitOk, started, "", "D:\\My Tours\\Tour.lst"},
+        {{"--verbose"}, false, frontend::exitUsage, "", "tester: error: unknown option '--verbose'\n" + usage, ""},
+        {{"tour", "-x"}, false, frontend::exitUsage, "", "tester: error: unknown option '-x'\n" + usage, "tour"},
+        {{"--encoding"}, false, frontend::exitUsage, "",
+         "tester: error: option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+        {{"--encoding=latin1", "tour"}, false, frontend::exitUsage, "",
+         "tester: error: unknown encoding 'latin1': give --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+        {{"--encoding=utf-8"}, false, frontend::exitUsage, "", "tester: error: no list file given\n" + usage, "",
+         ListEncoding::utf8},
+        {{"--encoding=utf-8", "my", "tour"}, true, frontend::exitOk, started, "", "my tour", ListEncoding::utf8},
+        {{"tour", "--encoding=ansi"}, true, frontend::exitOk, started, "", "tour", ListEncoding::ansi},
+        // After "--" every argument is part of the path; "-" alone is an argument.
+        {{"--", "--help", "-x"}, true, frontend::exitOk, started, "", "--help -x"},
+        {{"-", "--", "--"}, true, frontend::exitOk, started, "", "- --"},
+        {{"--"}, false, frontend::exitUsage, "", "tester: error: no list file given\n" + usage, ""},
     };
     for (const auto& c : cases) {
         Begun b = begin(c.args);
-        EXPECT_EQ(b.goesOn, c.goesOn);
-        EXPECT_EQ(b.status, c.status);
-        EXPECT_EQ(b.out, c.out);
+        const std::string name = ::testing::PrintToString(c.args);
+        EXPECT_EQ(b.goesOn, c.goesOn) << name;
+        EXPECT_EQ(b.status, c.status) << name;
+        EXPECT_EQ(b.out.substr(0, c.out.size()), c.out) << name;
+        const bool help = c.out.rfind("Usage: Tester <List>\n", 0) == 0;  // the rest is checked below
+        if (!help) {
+            EXPECT_EQ(b.out.size(), c.out.size()) << name;
+        }
+        EXPECT_EQ(b.err, c.err) << name;
+        if (c.goesOn) {
+            EXPECT_EQ(b.argument, c.argument) << name;
+        }
+        EXPECT_EQ(b.encoding, c.encoding) << name;
     }
-    EXPECT_EQ(begin({"D:\\My", "Tours\\Tour.lst"}).argument, "D:\\My Tours\\Tour.lst");
+}
+
+TEST(Run, HelpNamesTheOptionsTheExitStatusesAndTheManual) {
+    Begun b = begin({"--help"});
+    for (const char* part : {"--encoding=ansi|utf-8", "--version", "-h, --help", "Exit status:", "  2  usage",
+                             "tester(1)", "docs/"})
+        EXPECT_NE(b.out.find(part), std::string::npos) << part << "\n" << b.out;
 }
 
 TEST(Run, DiagnosticsGoToStandardErrorAndSetTheStatus) {

@@ -251,11 +251,20 @@ TEST(MapPrograms, CoordinateThatIsNotANumber) {
     EXPECT_EQ(evaluatePage(dir / "typoNmap.htm", "[marker0.position, marker1.position]"),
               "[{\"lat\":37.5,\"lng\":0},{\"lat\":37.5,\"lng\":127}]");
 
-    // The KML keeps the coordinates exactly as written.
+    // The KML follows the same rule, with the same warnings; plain numbers
+    // stay exactly as written.
     r = globewell(dir, {"typo"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(readFile(dir / "typo.kml").find("<Point><coordinates>abc, 37.5x, 0</coordinates></Point>"),
-              std::string::npos);
+    EXPECT_NE(r.err.find("globewell: warning: typo.lst:2: site \"본관\": the latitude \"37.5x\" is not a number; "
+                         "written as 37.5\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("typo.lst:2: site \"본관\": the longitude \"abc\" is not a number; written as 0\n"),
+              std::string::npos)
+        << r.err;
+    const std::string kml = readFile(dir / "typo.kml");
+    EXPECT_NE(kml.find("<Point><coordinates>0, 37.5, 0</coordinates></Point>"), std::string::npos);
+    EXPECT_NE(kml.find("<Point><coordinates>127.0, 37.5, 0</coordinates></Point>"), std::string::npos);
 }
 
 TEST(MapPrograms, HostileTextsKeepThePageAndTheKmlWhole) {

@@ -208,14 +208,19 @@ TEST(Portalcraft, TextsNeverBreakTheFilesAroundThem) {
               "/VR/a&b<\"c\n");
     testsupport::Result r = testsupport::run(portalcraft(), {name}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("portalcraft: warning: " + name + ".lst:5: the latitude \"3<7\" is not a number: "
-                         "the map centre counts it as 3\n"),
+    // A coordinate that is not a number is written as the number it begins
+    // with, in the map XML and the KML alike, with one warning.
+    const std::string site = "site \"A & B <x> ]]> \"q\" 'a' \"\": ";
+    EXPECT_NE(r.err.find("portalcraft: warning: " + name + ".lst:5: " + site +
+                         "the latitude \"3<7\" is not a number; written as 3\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("lst:5: the longitude \"1&2\" is not a number: the map centre counts it as 1\n"),
+    EXPECT_NE(r.err.find("lst:5: " + site + "the longitude \"1&2\" is not a number; written as 1\n"),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(r.err.find("3<7"), r.err.rfind("3<7")) << r.err;
     EXPECT_NE(readFile(dir / (name + "g.xml")).find("lat=\"3\" lng=\"1\""), std::string::npos);
+    EXPECT_NE(readFile(dir / (name + "g.xml")).find("spot_01\"  lat=\"3\" lng=\"1\" "), std::string::npos);
     for (const char* suffix : {"f.xml", "m.xml", "g.xml", ".kml"}) {
         std::string message;
         EXPECT_TRUE(testsupport::xmlWellFormed(dir / (name + suffix), &message)) << suffix << ": " << message;
@@ -229,7 +234,7 @@ TEST(Portalcraft, TextsNeverBreakTheFilesAroundThem) {
     EXPECT_NE(kml.find("<![CDATA[<a href=\"/VR/a&amp;b&lt;&quot;c/d]]&gt;&amp;&lt;&quot;/s&quot;&lt;&amp;scene.htm?id=st]]&gt;'\""),
               std::string::npos)
         << kml;
-    EXPECT_NE(kml.find("<coordinates>1&amp;2, 3&lt;7, 0</coordinates>"), std::string::npos) << kml;
+    EXPECT_NE(kml.find("<coordinates>1, 3, 0</coordinates>"), std::string::npos) << kml;
     const std::string entry = readFile(dir / (name + "f.xml"));
     EXPECT_NE(entry.find("<font size=\"25pt\">&lt;b&gt;Maps &amp; \"Charts\"&lt;/b&gt; ]]&gt; &amp; &lt; &lt;\r\n</font>"),
               std::string::npos)

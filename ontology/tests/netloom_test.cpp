@@ -101,6 +101,13 @@ TEST_P(Validation, ReportsEveryNameAndWritesNothing) {
         auto r = netloom({"onto.lst"}, dir);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(outputFrom(r.out, "Text Encoding"), (utf8 ? encodingLine1 : encodingLine0) + c.messages);
+        // Each line also as an error on standard error, with the reason.
+        std::string messages = c.messages;
+        for (std::size_t end; (end = messages.find('\n')) != std::string::npos; messages.erase(0, end + 1)) {
+            const std::string error = "netloom: error: onto.lst: " + messages.substr(0, end) + ": no ";
+            EXPECT_NE(r.err.find(error), std::string::npos) << error << "\n" << r.err;
+        }
+        EXPECT_NE(r.err.find("netloom: error: onto.htm was not written\n"), std::string::npos) << r.err;
         // No scratch list, no output scratch file, no page.
         EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{"onto.lst"});
     }

@@ -27,8 +27,10 @@ public:
         ++lineNumber_;
         return true;
     }
-    void warn(const std::string& message) override {
-        warnings.push_back(std::to_string(lineNumber_) + ": " + message);
+    void warn(const std::string& message) override { warnAt(lineNumber_, message); }
+    long lineNumber() const override { return lineNumber_; }
+    void warnAt(long line, const std::string& message) override {
+        warnings.push_back(std::to_string(line) + ": " + message);
     }
     std::vector<std::string> warnings;
 
@@ -274,7 +276,7 @@ TEST(SceneParser, ReadsLinesOfFiveBytes) {
 TEST(SceneParser, RepeatedSectionsStartOver) {
     Parsed p = parse(
         "#CROSSLINK\n"
-        "early 1 1 arrow $Before the first scene\n"
+        "court 1 1 arrow $Before the first scene\n"
         "#SCENE\n"
         "hall 0 0 $Hall\n"
         "#STILL\n"
@@ -303,7 +305,7 @@ TEST(SceneParser, RepeatedSectionsStartOver) {
     EXPECT_EQ(countOf(p.scene(2).galleries), 2);  // the first #GALLERY section of the scene
     const Scene& hall = p.scene(1);
     ASSERT_EQ(countOf(hall.crossLinks), 1);  // sections before the first #SCENE belong to scene 1
-    EXPECT_EQ(hall.crossLinks[0].target, "early");
+    EXPECT_EQ(hall.crossLinks[0].target, "court");
     ASSERT_EQ(countOf(hall.stills), 1);
     EXPECT_EQ(hall.stills[0].name, "t1");
     EXPECT_EQ(countOf(hall.references), 0);
@@ -315,13 +317,42 @@ TEST(SceneParser, RepeatedSectionsStartOver) {
     EXPECT_TRUE(p.warnings.empty()) << warningsOf(p);
 }
 
+// A cross link loads a scene by name: one that names no scene of the script
+// is warned with its line; the model keeps it as written.
+TEST(SceneParser, WarnsAboutCrossLinksToNoScene) {
+    Parsed p = parse(
+        "#SCENE\n"
+        "hall 0 0 $Hall\n"
+        "#CROSSLINK\n"
+        "yard 1 1 arrow $A scene further down\n"
+        "YARD 1 1 arrow $krpano ignores case\n"
+        "yrad 1 1 arrow $A typo\n"
+        "hall-copy 1 1 arrow $The second hall\n"
+        "Gallery-1-1 1 1 arrow $A gallery scene\n"
+        "Gallery-1-2 1 1 arrow $No such gallery\n"
+        "#GALLERY\n"
+        "*pics 1 1 $Pictures\n"
+        "#SCENE\n"
+        "yard 0 0 $Yard\n"
+        "#SCENE\n"
+        "hall 0 0 $Hall again\n"
+        "#CROSSLINK\n"
+        "\xB8\xB6\xB4\xE7 1 1 arrow $A Korean name\n");
+    EXPECT_EQ(p.scene(1).crossLinks[2].target, "yrad");
+    EXPECT_EQ(warningsOf(p),
+              "6: cross link to \"yrad\", which names no scene of the script: the link leads nowhere\n"
+              "9: cross link to \"Gallery-1-2\", which names no scene of the script: the link leads nowhere\n"
+              "17: cross link to \"\xEB\xA7\x88\xEB\x8B\xB9\", which names no scene of the script: the link "
+              "leads nowhere\n");
+}
+
 TEST(SceneParser, KeepsTheCapacitiesAndWarnsBeyondThem) {
     std::string text;
     for (int n = 1; n <= 13; ++n) {
         text += "#SCENE\nscene" + std::to_string(n) + " 0 0 $Scene\n";
         if (n == 1) {
             text += "#CROSSLINK\n";
-            for (int j = 1; j <= 31; ++j) text += "l" + std::to_string(j) + " 1 2 arrow $L\n";
+            for (int j = 1; j <= 31; ++j) text += "scene" + std::to_string(j % 12 + 1) + " 1 2 arrow $L\n";
             text += "#GALLERY\n";
             for (int g = 1; g <= 31; ++g) text += "*g" + std::to_string(g) + " 1 2 $G\n";
         }
@@ -336,7 +367,7 @@ TEST(SceneParser, KeepsTheCapacitiesAndWarnsBeyondThem) {
     EXPECT_EQ(p.scene(12).name, "scene12");
     EXPECT_EQ(countOf(p.scene(12).stills), 0);
     EXPECT_EQ(countOf(p.scene(1).crossLinks), 30);
-    EXPECT_EQ(p.scene(1).crossLinks[29].target, "l30");
+    EXPECT_EQ(p.scene(1).crossLinks[29].target, "scene7");
     EXPECT_EQ(countOf(p.scene(1).galleries), 30);
     EXPECT_EQ(countOf(p.model->galleryObjects), 100);
     EXPECT_EQ(p.scene(2).galleries[0].objectCount, 100);

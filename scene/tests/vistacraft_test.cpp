@@ -239,6 +239,10 @@ TEST(Vistacraft, EndsTheRunWhenAPanoXmlIsMissing) {
         EXPECT_EQ(result.out, bannerAndPaths("Tour") + encodingLines(1, "Tour") +
                                   fixture("korean/expected/listing.txt") +
                                   "\nXml Source File Open Error: Tour/hall/pano.xml\n");
+        EXPECT_NE(result.err.find("vistacraft: error: cannot open Tour/hall/pano.xml, the panorama description "
+                                  "of scene hall: No such file or directory"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(testsupport::listDir(dir / "Tour"), (std::vector<std::string>{"Tour.lst", "Tour.tmp", "court"}));
     }
     {

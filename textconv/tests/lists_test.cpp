@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,110 @@ TEST(NormaliseListFile, Failures) {
     EXPECT_EQ(normaliseListFile((dir / "folder.lst").c_str(), (dir / "folder.asc").c_str(), &failure), listNotFound);
     EXPECT_NE(failure.find("cannot read"), std::string::npos);
     EXPECT_FALSE(testsupport::exists(dir / "folder.asc"));
+}
+
+TEST(NormaliseListFile, FilesWithoutByteOrderMarkAsAskedOrGuessed) {
+    struct Case {
+        std::string bytes;
+        WithoutBom mode;
+        int encoding;
+        std::string scratch;
+    } cases[] = {
+        {"\xEA\xB0\x80\xC2\xB7\n", WithoutBom::guess, encodingUtf8, "\xB0\xA1\xA1\xA4\n"},
+        {"\xEA\xB0\x80", WithoutBom::ansi, encodingAnsi, ""},
+        {"caf\xC3\xA9", WithoutBom::guess, encodingAnsi, ""},  // no three-byte sequence
+        {"caf\xC3\xA9", WithoutBom::utf8, encodingUtf8, "caf&#00233;"},
+        {"\xB0\xA1\xB3\xAA", WithoutBom::guess, encodingAnsi, ""},
+        {"\xEA\xB0\x80\xB0", WithoutBom::guess, encodingAnsi, ""},  // cut off: not UTF-8
+        {"\xEA\xB0\x80", WithoutBom::utf8, encodingUtf8, "\xB0\xA1"},  // the bytes read for a mark count
+        {"\xEF\xBB\xEA\xB0\x80", WithoutBom::guess, encodingAnsi, ""},  // EF BB EA is no UTF-8
+        {"x", WithoutBom::utf8, encodingUtf8, "x"},
+        {"", WithoutBom::utf8, encodingUtf8, ""},
+        {std::string("\xFF\xFE\x00\xAC", 4), WithoutBom::guess, encodingUtf16Le, "\xB0\xA1"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "a.lst", c.bytes);
+        ::testing::internal::CaptureStdout();
+        bool withoutBom = false;
+        int encoding = normaliseListFile((dir / "a.lst").c_str(), (dir / "a.asc").c_str(), nullptr, c.mode, &withoutBom);
+        std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(encoding, c.encoding) << c.bytes;
+        EXPECT_EQ(withoutBom, c.encoding == encodingUtf8 && c.mode != WithoutBom::ansi && c.bytes[0] != '\xFF') << c.bytes;
+        EXPECT_EQ(testsupport::exists(dir / "a.asc"), c.encoding != encodingAnsi);
+        if (c.encoding != encodingAnsi) {
+            EXPECT_EQ(testsupport::readFile(dir / "a.asc"), c.scratch) << c.bytes;
+        }
+        EXPECT_EQ(console.empty(), c.encoding != encodingAnsi) << console;
+        if (c.mode == WithoutBom::guess) {
+            EXPECT_EQ(isUtf8WithoutBom((dir / "a.lst").c_str()), c.encoding == encodingUtf8) << c.bytes;
+        }
+    }
+}
+
+// How often EUC-KR text would be taken for UTF-8: over every string of one
+// and of two KS X 1001 characters, and over every EUC-KR list file of the
+// tests and examples.  A string of one character (two bytes) never can; two
+// characters can only as one four-byte sequence: a first character F0-F3
+// with a trail byte A1-BF, then a second one within A1-BF A1-BF.
+TEST(GuessingUtf8, RarelyTakesKsX1001TextForUtf8) {
+    std::vector<std::string> chars;
+    for (int lead = 0xA1; lead <= 0xFE; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            KsxChar k = ksxToUtf8(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            if (k.codePoint != 0 && k.codePoint != '?')
+                chars.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    long long singles = 0, pairs = 0;
+    for (const std::string& a : chars) {
+        singles += isUtf8WithLongSequence(a);
+        std::string two = a + "  ";
+        for (const std::string& b : chars) {
+            two[2] = b[0];
+            two[3] = b[1];
+            pairs += isUtf8WithLongSequence(two);
+        }
+    }
+    const double pairCount = static_cast<double>(chars.size()) * static_cast<double>(chars.size());
+    std::printf("KS X 1001 characters: %zu; taken for UTF-8: %lld of %zu single characters, "
+                "%lld of %.0f pairs (%.4f%%)\n",
+                chars.size(), singles, chars.size(), pairs, pairCount, 100.0 * static_cast<double>(pairs) / pairCount);
+    // The figures of the rule as it stands: 124 first characters (Hanja
+    // F0A1-F3BF) times the characters A1A1-BFBF that may follow them.
+    EXPECT_EQ(singles, 0);
+    EXPECT_EQ(pairs, 104188);
+
+    // Every list file without a byte-order mark whose two-byte codes are all
+    // KS X 1001 cells (EUC-KR) stays ANSI.
+    int eucKrFiles = 0, takenForUtf8 = 0;
+    for (const char* folder : {"examples", "scene/tests", "menu/tests", "maps/tests", "ontology/tests",
+                               "frontend/tests", "textconv/tests", "hardening"}) {
+        const std::string root = testsupport::sourcePath(folder);
+        if (!std::filesystem::exists(root)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".lst") continue;
+            const std::string bytes = testsupport::readFile(entry.path().string());
+            bool eucKr = bytes.rfind("\xEF\xBB\xBF", 0) != 0 && bytes.rfind("\xFF\xFE", 0) != 0 &&
+                         bytes.rfind("\xFE\xFF", 0) != 0;
+            bool high = false;
+            for (std::size_t i = 0; eucKr && i < bytes.size(); ++i) {
+                auto lead = static_cast<unsigned char>(bytes[i]);
+                if (lead < 0x80) continue;
+                high = true;
+                auto trail = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+                eucKr = lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE;
+                ++i;
+            }
+            if (!eucKr || !high) continue;
+            ++eucKrFiles;
+            if (isUtf8WithoutBom(entry.path().string().c_str())) {
+                ++takenForUtf8;
+                ADD_FAILURE() << entry.path() << " is taken for UTF-8";
+            }
+        }
+    }
+    std::printf("EUC-KR list files in the tests and examples: %d, taken for UTF-8: %d\n", eucKrFiles, takenForUtf8);
+    EXPECT_GT(eucKrFiles, 0);
 }
 
 TEST(Texts, RoundTripKeepsCharacters) {

@@ -20,10 +20,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
-import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const require = createRequire(import.meta.url);
+// The npm packages are installed outside the source tree (run.sh puts them
+// under build/); NETLOOM_BROWSER_MODULES names the folder that holds their
+// node_modules.
+const require = createRequire(path.join(process.env.NETLOOM_BROWSER_MODULES ?? here, 'package.json'));
+const { chromium } = require('playwright-core');
 const chromiumPath = '/usr/bin/chromium';
 
 // ---- the page ---------------------------------------------------------------
@@ -307,7 +310,10 @@ async function screenshot(netloom, webServer, listFile, pngFile) {
   return true;
 }
 
-const [mode, netloom, webServer, ...rest] = process.argv.slice(2);
+const [mode, netloomArgument, webServer, ...rest] = process.argv.slice(2);
+// The program runs in a scratch folder: a relative path to it is taken from
+// here, a bare name is looked up on the PATH.
+const netloom = netloomArgument && netloomArgument.includes('/') ? path.resolve(netloomArgument) : netloomArgument;
 let ok = false;
 if (mode === 'test' && netloom && webServer) ok = await test(netloom, webServer);
 else if (mode === 'screenshot' && rest.length === 2) ok = await screenshot(netloom, webServer, rest[0], rest[1]);
