@@ -41,8 +41,9 @@ bool sameFile(const std::string& a, const std::string& b);
 
 unsigned long processId();
 
-// The arguments after the program name, in UTF-8 (on Windows taken from the
-// wide command line; argv is used elsewhere).
+// The arguments after the program name, in UTF-8.  On Windows, when argv is
+// the process's own, they are taken from the wide command line instead, as
+// argv holds them in the ANSI code page.
 std::vector<std::string> arguments(int argc, char** argv);
 
 // Turns UTF-8 console text into the ANSI text written where standard output

@@ -40,6 +40,16 @@ std::string narrow(std::wstring_view utf16) {
     return out;
 }
 
+// A wide text in the ANSI code page, as the C run-time gives it in argv.
+std::string ansi(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    int n = WideCharToMultiByte(CP_ACP, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 // The errno value that describes a Windows error, for the messages.
 int errnoFor(DWORD error) {
     switch (error) {
@@ -153,7 +163,18 @@ void waitForKey() {
 }  // namespace
 
 std::FILE* openFile(const std::string& path, const char* mode) {
-    return _wfopen(wide(path).c_str(), wide(mode).c_str());
+    const std::wstring name = wide(path);
+    if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos) {
+        // A read-only file is never written, also where the file system
+        // would let this user (wine run as root, say).
+        DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            errno = EACCES;
+            return nullptr;
+        }
+    }
+    return _wfopen(name.c_str(), wide(mode).c_str());
 }
 
 std::FILE* createNewFile(const std::string& path) {
@@ -206,13 +227,20 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 unsigned long processId() { return GetCurrentProcessId(); }
 
-std::vector<std::string> arguments(int, char**) {
+std::vector<std::string> arguments(int argc, char** argv) {
     std::vector<std::string> args;
     int count = 0;
     wchar_t** wargs = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wargs) return args;
-    for (int i = 1; i < count; ++i) args.push_back(narrow(wargs[i]));
-    LocalFree(wargs);
+    // The wide command line holds the same arguments as argv, unless argv
+    // was made up by the caller (a test): then argv is taken as it is.
+    bool same = wargs && count == argc;
+    for (int i = 1; same && i < argc; ++i) same = ansi(wargs[i]) == argv[i];
+    if (same) {
+        for (int i = 1; i < count; ++i) args.push_back(narrow(wargs[i]));
+    } else {
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    }
+    if (wargs) LocalFree(wargs);
     return args;
 }
 
