@@ -65,7 +65,7 @@ build() {
   cmake -S "$root" -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$loader" >/dev/null
-  cmake --build "$out/$arch" -j"$jobs" >/dev/null
+  cmake --build "$out/$arch" -j"$jobs" >"$out/build-$arch.log" 2>&1 || { tail -50 "$out/build-$arch.log"; exit 1; }
   echo "   built in $((SECONDS - start)) s"
   # Each program must stand alone: only DLLs that Windows ships.
   local exe dll
@@ -159,7 +159,8 @@ pack() {
 
 build x86_64 "$wine64"
 build i686 "$wine32"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/x86_64/CMakeCache.txt")
+# The project's version, when its project() names one.
+version=$(sed -n 's/^project(halvane.*VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
 wine_tests x86_64 en_US.UTF-8 1252
 wine_tests x86_64 ko_KR.UTF-8 949
