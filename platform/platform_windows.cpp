@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -143,6 +144,24 @@ bool isConsole(HANDLE h) {
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
 }
 
+// Whether the process that started this one is Explorer.
+bool parentIsExplorer() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    bool explorer = false;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); parent != 0 && more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == parent) explorer = equalIgnoringCase(entry.szExeFile, L"explorer.exe");
+    CloseHandle(snapshot);
+    return explorer;
+}
+
 void waitForKey() {
     HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -266,11 +285,12 @@ bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) 
 }
 
 void holdOwnConsoleAtExit() {
-    // Started from Explorer, the program is the only process on its console;
-    // from cmd or PowerShell the shell shares it.
+    // Started from Explorer, the program is the only process on its console
+    // and Explorer is its parent; from cmd or PowerShell the shell shares
+    // the console (and wine started from a terminal is no Explorer).
     DWORD list[2];
     if (isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && isConsole(GetStdHandle(STD_INPUT_HANDLE)) &&
-        GetConsoleProcessList(list, 2) == 1)
+        GetConsoleProcessList(list, 2) == 1 && parentIsExplorer())
         std::atexit(waitForKey);
 }
 
