@@ -54,6 +54,9 @@ std::string nativePath(const std::string& slashed);
 // A std::filesystem path from a UTF-8 string, and back.
 std::filesystem::path fsPath(const std::string& utf8);
 std::string utf8Path(const std::filesystem::path& path);
+// The short 8.3 alias of an existing file's path (Windows), empty when it
+// has none or elsewhere.
+std::string shortPath(const std::string& path);
 // The ANSI code page the process runs in (Windows), 0 elsewhere.
 unsigned ansiCodePage();
 // A second name for an existing file (a symbolic link on POSIX, a hard link

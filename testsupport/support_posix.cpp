@@ -25,6 +25,8 @@ TempDir::TempDir() {
     path_ = buffer.data();
 }
 
+std::string shortPath(const std::string&) { return {}; }
+
 unsigned ansiCodePage() { return 0; }
 
 void linkFile(const std::string& target, const std::string& linkPath) {

@@ -78,6 +78,16 @@ TempDir::TempDir() {
     throw std::runtime_error("cannot create a temporary folder");
 }
 
+std::string shortPath(const std::string& path) {
+    std::wstring name = wide(path);
+    DWORD n = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (n == 0) return {};
+    std::wstring alias(n, L'\0');
+    n = GetShortPathNameW(name.c_str(), alias.data(), n);
+    alias.resize(n);
+    return utf8Path(fs::path(alias));
+}
+
 unsigned ansiCodePage() { return GetACP(); }
 
 void linkFile(const std::string& target, const std::string& linkPath) {

@@ -63,6 +63,13 @@ TEST(Paths, SameFileSeesLinksAndSpellings) {
     EXPECT_EQ(sameFile(dir / "HALL.TXT", dir / "hall.txt"), testsupport::onWindows);
     EXPECT_EQ(sameFile(dir / "NEW.kml", dir.path() + "\\new.KML"), testsupport::onWindows);
     EXPECT_FALSE(sameFile(dir / "new.kml", dir / "new.kmz"));
+    // A short 8.3 alias names the file too.
+    testsupport::writeFile(dir / "a long list name.txt", "y");
+    const std::string alias = testsupport::shortPath(dir / "a long list name.txt");
+    if (!alias.empty() && alias != dir / "a long list name.txt") {
+        EXPECT_TRUE(sameFile(alias, dir / "a long list name.txt")) << alias;
+        EXPECT_FALSE(sameFile(alias, dir / "hall.txt")) << alias;
+    }
     // Korean names, existing or not.
     testsupport::writeFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", "x");
     EXPECT_TRUE(sameFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", dir.path() + "/./\xED\x95\xAD\xEA\xB3\xB5.txt"));
