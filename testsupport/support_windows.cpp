@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -52,14 +54,24 @@ std::wstring quoted(const std::wstring& arg) {
 
 std::atomic<unsigned> counter{0};
 
-// A file kept for the host's check: HALVANE_ORACLE_DIR\<n>-<name>.
+// A file kept for the host's check: HALVANE_ORACLE_DIR\<pid>-<n><suffix>, a
+// fresh name (wine gives a later process the id of an earlier one).
 bool keepForHost(const std::string& path, const std::string& suffix) {
     const char* dir = std::getenv("HALVANE_ORACLE_DIR");
     if (!dir || !*dir) return true;
-    std::string kept = std::string(dir) + "\\" + std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(counter++) + suffix;
-    writeFile(kept, readFile(path));
-    return true;
+    const std::string bytes = readFile(path);
+    for (;;) {
+        std::string kept = std::string(dir) + "\\" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(counter++) + suffix;
+        std::FILE* file = platform::createNewFile(kept);
+        if (!file) {
+            if (errno == EEXIST) continue;
+            throw std::runtime_error("cannot keep " + path + " in " + dir);
+        }
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + kept);
+        return true;
+    }
 }
 
 }  // namespace
