@@ -50,22 +50,11 @@ namespace {
 void diagnostic(const char* command, const char* kind, const std::string& where, const char* format,
                 std::va_list args) {
     std::fflush(stdout);  // keep the order of the two streams on a terminal
-    std::string line = std::string(command) + ": " + kind + ": ";
-    if (!where.empty()) line += where + ": ";
-    char small[512];
-    std::va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof small) {
-        line.append(small, static_cast<std::size_t>(n));
-    } else if (n > 0) {
-        std::string large(static_cast<std::size_t>(n) + 1, '\0');
-        std::vsnprintf(large.data(), large.size(), format, args);
-        line.append(large.data(), static_cast<std::size_t>(n));
-    }
-    line += '\n';
-    textconv::writeConsole(stderr, line);
+    std::string prefix = std::string(command) + ": " + kind + ": ";
+    if (!where.empty()) prefix += where + ": ";
+    textconv::writeConsole(stderr, prefix);
+    textconv::vprintConsole(stderr, format, args);
+    textconv::writeConsole(stderr, "\n");
 }
 
 }  // namespace

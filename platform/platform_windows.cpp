@@ -290,8 +290,10 @@ void holdOwnConsoleAtExit() {
     // the console (and wine started from a terminal is no Explorer).
     DWORD list[2];
     if (isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && isConsole(GetStdHandle(STD_INPUT_HANDLE)) &&
-        GetConsoleProcessList(list, 2) == 1 && parentIsExplorer())
-        std::atexit(waitForKey);
+        GetConsoleProcessList(list, 2) == 1 && parentIsExplorer()) {
+        static const bool registered = std::atexit(waitForKey) == 0;  // once per process
+        (void)registered;
+    }
 }
 
 }  // namespace platform
