@@ -222,8 +222,13 @@ int removeFile(const std::string& path) {
 
 FileType fileType(const std::string& path) {
     Handle file(path);
-    if (!file.ok()) return GetFileAttributesW(wide(path).c_str()) == INVALID_FILE_ATTRIBUTES ? FileType::missing
-                                                                                        : FileType::other;
+    if (!file.ok()) {
+        // Held by another program or closed to this user: what its
+        // attributes say (a file then stays as it is, as it cannot be written).
+        DWORD attributes = GetFileAttributesW(wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FileType::missing;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::directory : FileType::regular;
+    }
     if (GetFileType(file.h) != FILE_TYPE_DISK) return FileType::other;  // a device such as NUL or CON
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.h, &info)) return FileType::other;
