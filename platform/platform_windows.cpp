@@ -78,11 +78,13 @@ int errnoFor(DWORD error) {
     }
 }
 
+std::wstring fileName(const std::string& path);
+
 // An open handle on an existing file or folder, for its status and identity.
 struct Handle {
     HANDLE h;
     explicit Handle(const std::string& path)
-        : h(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        : h(CreateFileW(fileName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
     ~Handle() {
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -120,6 +122,18 @@ std::wstring fullPath(const std::string& path) {
     n = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
     full.resize(n);
     return full;
+}
+
+// A path for the wide file functions.  A long one (beyond the classic
+// limit of 260 characters) is made absolute and given the "\\?\" prefix
+// that lifts the limit.
+std::wstring fileName(const std::string& path) {
+    std::wstring w = wide(path);
+    if (w.rfind(L"\\\\?\\", 0) == 0 || w.rfind(L"\\\\.\\", 0) == 0) return w;  // prefixed, or a device
+    std::wstring full = fullPath(path);
+    if (full.size() < 240) return w;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    return L"\\\\?\\" + full;
 }
 
 // The folder part of a path ("." when none) and its last component.
@@ -182,7 +196,7 @@ void waitForKey() {
 }  // namespace
 
 std::FILE* openFile(const std::string& path, const char* mode) {
-    const std::wstring name = wide(path);
+    const std::wstring name = fileName(path);
     if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos) {
         // A read-only file is never written, also where the file system
         // would let this user (wine run as root, say).
@@ -197,26 +211,26 @@ std::FILE* openFile(const std::string& path, const char* mode) {
 }
 
 std::FILE* createNewFile(const std::string& path) {
-    int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    int fd = _wopen(fileName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
     if (!file) {
         int err = errno;
         _close(fd);
-        _wremove(wide(path).c_str());
+        _wremove(fileName(path).c_str());
         errno = err;
     }
     return file;
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(fileName(from).c_str(), fileName(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     return errnoFor(GetLastError());
 }
 
 int removeFile(const std::string& path) {
-    if (DeleteFileW(wide(path).c_str())) return 0;
+    if (DeleteFileW(fileName(path).c_str())) return 0;
     return errnoFor(GetLastError());
 }
 
@@ -225,7 +239,7 @@ FileType fileType(const std::string& path) {
     if (!file.ok()) {
         // Held by another program or closed to this user: what its
         // attributes say (a file then stays as it is, as it cannot be written).
-        DWORD attributes = GetFileAttributesW(wide(path).c_str());
+        DWORD attributes = GetFileAttributesW(fileName(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return FileType::missing;
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::directory : FileType::regular;
     }

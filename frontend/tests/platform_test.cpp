@@ -79,6 +79,24 @@ TEST(PlatformNames, KoreanFolderAndListNamesInEveryForm) {
     }
 }
 
+// A list deep below the current folder, beyond the 260 characters that
+// Windows once limited paths to.
+TEST(PlatformNames, LongPaths) {
+    TempDir dir;
+    std::string relative = ".";
+    for (int i = 0; i < 12; ++i) relative += "/" + folder + "-" + std::string(20, static_cast<char>('a' + i));
+    std::filesystem::create_directories(testsupport::fsPath(dir / relative));
+    ASSERT_GT((dir / relative).size(), 300u);
+    writeFile(dir / (relative + "/circle.lst"), circle());
+    Result r = runProgram("netloom", {relative + "/circle.lst"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = readFile(dir / (relative + "/circle.htm"));
+    EXPECT_NE(page.find("circle"), std::string::npos);
+    Result again = runProgram("netloom", {relative + "/circle.lst"}, dir);  // replaces the page
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(dir / (relative + "/circle.htm")), page);
+}
+
 // Globewell's scratch text is "<stem>.txt", the name Notepad saves a list
 // under.  Given in another case, that list is the same file where the file
 // system ignores case: the run is refused before anything is touched.
