@@ -6,17 +6,18 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "platform/platform.h"
 #include "settings.h"
 #include "textconv/textconv.h"
 
 namespace frontend {
 
-Run::Run(const ProgramInfo& info, int argc, char** argv) : info_(info) {
-    for (int i = 1; i < argc; ++i) {
-        args_.emplace_back(argv[i]);
-        if (i > 1) argument_ += ' ';
-        argument_ += argv[i];
+Run::Run(const ProgramInfo& info, int argc, char** argv) : info_(info), args_(platform::arguments(argc, argv)) {
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+        if (i > 0) argument_ += ' ';
+        argument_ += args_[i];
     }
+    platform::holdOwnConsoleAtExit();
 }
 
 namespace {
@@ -171,7 +172,7 @@ bool Run::begin() {
 void Run::say(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    textconv::vprintConsole(stdout, format, args);
     va_end(args);
 }
 
@@ -180,10 +181,11 @@ namespace {
 void diagnostic(const char* command, const char* kind, const std::string& where, const char* format,
                 std::va_list args) {
     std::fflush(stdout);  // keep the order of the two streams on a terminal
-    std::fprintf(stderr, "%s: %s: ", command, kind);
-    if (!where.empty()) std::fprintf(stderr, "%s: ", where.c_str());
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    std::string prefix = std::string(command) + ": " + kind + ": ";
+    if (!where.empty()) prefix += where + ": ";
+    textconv::writeConsole(stderr, prefix);
+    textconv::vprintConsole(stderr, format, args);
+    textconv::writeConsole(stderr, "\n");
 }
 
 }  // namespace
@@ -233,23 +235,12 @@ void Run::markFailed() {
     if (status_ == exitOk) status_ = exitFailed;
 }
 
-// On Windows the command line, the console and file names are ANSI already;
-// elsewhere they are UTF-8.
-std::string commandTextAnsi(const std::string& text) {
-#if defined(_WIN32)
-    return text;
-#else
-    return textconv::utf8ToAnsi(text);
-#endif
-}
+// Paths and command-line texts are UTF-8 inside the programs on every
+// platform; texts from list files are ANSI until they reach the console or
+// the file system.
+std::string commandTextAnsi(const std::string& text) { return textconv::utf8ToAnsi(text); }
 
-std::string consoleText(std::string_view ansi) {
-#if defined(_WIN32)
-    return std::string(ansi);
-#else
-    return textconv::ansiToUtf8(ansi);
-#endif
-}
+std::string consoleText(std::string_view ansi) { return textconv::ansiToUtf8(ansi); }
 
 std::string fileSystemText(std::string_view ansi) { return consoleText(ansi); }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "textconv/textfile.h"
 
 namespace frontend {
@@ -128,12 +129,7 @@ std::string fileSystemText(std::string_view ansi);
 // component.
 
 bool isSeparator(char c);
-inline constexpr char separator =
-#if defined(_WIN32)
-    '\\';
-#else
-    '/';
-#endif
+inline constexpr char separator = platform::separator;
 
 // Position of the last separator, or npos.
 std::size_t lastSeparator(std::string_view path);

@@ -1,11 +1,7 @@
 // Paths as editors give them: '\' or '/' between directories, an extension
 // dot only inside the last component.
-#include <filesystem>
-#include <system_error>
-
 #include "frontend/frontend.h"
-
-namespace fs = std::filesystem;
+#include "platform/platform.h"
 
 namespace frontend {
 
@@ -51,16 +47,7 @@ std::string joinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    auto place = [](const std::string& p) {
-        std::error_code e;
-        fs::path full = fs::weakly_canonical(fs::absolute(p, e), e);
-        return full.lexically_normal();
-    };
-    return place(a) == place(b);
-}
+bool sameFile(const std::string& a, const std::string& b) { return platform::sameFile(a, b); }
 
 bool refuseListClash(Run& run, const std::string& listPath, const std::vector<std::string>& writtenPaths) {
     for (const auto& path : writtenPaths) {
@@ -84,6 +71,6 @@ StemNames stemNames(const std::string& argument) {
     return {argument.substr(0, dot), argument};
 }
 
-bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool removeFile(const std::string& path) { return platform::removeFile(path) == 0; }
 
 }  // namespace frontend

@@ -1,67 +1,79 @@
+// The test helpers that are alike on every platform.
 #include "testsupport/support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
+
+#include "textconv/textconv.h"
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "halvane-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = buffer.data();
+// Defined in the platform sources.
+bool checkScript(const std::string& jsPath, std::string* message);
+// Console text from the bytes a program wrote (support.h: Result).
+std::string consoleText(const std::string& bytes);
+
+fs::path fsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string utf8Path(const fs::path& path) {
+    std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
-    // Folders a test made read-only must become writable again to be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    const fs::path root = fsPath(path_);
+    // Folders and files a test made read-only must become writable again to be removed.
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_symlink(e)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, e);
     }
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
 }
 
+namespace {
+struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+}  // namespace
+
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<std::FILE, Closer> in(platform::openFile(path, "rb"));
     if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    char block[1 << 14];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, n);
+    if (std::ferror(in.get())) throw std::runtime_error("cannot read " + path);
+    return bytes;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path);
-    out << bytes;
+    std::unique_ptr<std::FILE, Closer> out(platform::openFile(path, "wb"));
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
+        std::fclose(out.release()) != 0)
+        throw std::runtime_error("cannot write " + path);
 }
 
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
+bool exists(const std::string& path) { return platform::fileType(path) != platform::FileType::missing; }
 
 std::vector<std::string> listDir(const std::string& path) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(fsPath(path))) names.push_back(utf8Path(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::string sourcePath(const std::string& relative) { return std::string(HALVANE_SOURCE_DIR) + "/" + relative; }
-std::string programPath(const std::string& name) { return std::string(HALVANE_BIN_DIR) + "/" + name; }
+std::string programPath(const std::string& name) {
+    return std::string(HALVANE_BIN_DIR) + "/" + name + HALVANE_EXE_SUFFIX;
+}
 
 std::string crlf(const std::string& lf) {
     std::string out;
@@ -73,53 +85,25 @@ std::string crlf(const std::string& lf) {
     return out;
 }
 
-Result run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
-    TempDir capture;
-    std::string outPath = capture / "stdout", errPath = capture / "stderr";
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-    }
-    Result r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    return r;
+std::string consoleBytes(const std::string& utf8) {
+    if (!onWindows) return utf8;
+    return crlf(textconv::utf8ToAnsi(utf8));
 }
 
-static bool runTool(const std::string& commandLine, std::string* message) {
-    TempDir capture;
-    std::string log = capture / "log";
-    int rc = std::system((commandLine + " >" + log + " 2>&1").c_str());
-    if (message) *message = readFile(log);
-    return rc == 0;
+std::string nativePath(const std::string& slashed) {
+    std::string path = slashed;
+    std::replace(path.begin(), path.end(), '/', platform::separator);
+    return path;
 }
 
-static std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
-    }
-    return q + "'";
-}
-
-bool xmlWellFormed(const std::string& path, std::string* message) {
-    return runTool("xmllint --noout " + shellQuoted(path), message);
+std::string consoleText(const std::string& bytes) {
+    if (!onWindows) return bytes;
+    std::string lf;
+    lf.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    std::string text = textconv::ansiToUtf8(lf);
+    return consoleBytes(text) == bytes ? text : bytes;
 }
 
 bool scriptsParse(const std::string& htmlPath, std::string* message) {
@@ -127,7 +111,6 @@ bool scriptsParse(const std::string& htmlPath, std::string* message) {
     TempDir work;
     size_t pos = 0;
     int count = 0;
-    std::string all;
     while ((pos = html.find("<script", pos)) != std::string::npos) {
         size_t tagEnd = html.find('>', pos);
         if (tagEnd == std::string::npos) break;
@@ -141,7 +124,7 @@ bool scriptsParse(const std::string& htmlPath, std::string* message) {
             std::string file = work / ("script" + std::to_string(count++) + ".js");
             writeFile(file, html.substr(tagEnd + 1, close - tagEnd - 1));
             std::string msg;
-            if (!runTool("node --check " + shellQuoted(file), &msg)) {
+            if (!checkScript(file, &msg)) {
                 if (message) *message = msg;
                 return false;
             }

@@ -2,8 +2,11 @@
 // built program, and the real parsers (xmllint, node) that check outputs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace testsupport {
 
@@ -38,18 +41,47 @@ std::string programPath(const std::string& name);
 // LF line ends to CR LF (for expected texts written in the test source).
 std::string crlf(const std::string& lf);
 
+// What differs between the platforms in the expected results, in one place.
+inline constexpr bool onWindows = platform::windows;
+// The separator the programs join derived paths with, as a string.
+inline const std::string separator(1, platform::separator);
+// The bytes a program writes for UTF-8 console text to a redirected
+// standard output or error: the text itself on POSIX; ANSI (KS X 1001) text
+// with CR LF on Windows.
+std::string consoleBytes(const std::string& utf8);
+// A relative path written with '/', as the programs join it ('\' on Windows).
+std::string nativePath(const std::string& slashed);
+// A std::filesystem path from a UTF-8 string, and back.
+std::filesystem::path fsPath(const std::string& utf8);
+std::string utf8Path(const std::filesystem::path& path);
+// The short 8.3 alias of an existing file's path (Windows), empty when it
+// has none or elsewhere.
+std::string shortPath(const std::string& path);
+// The ANSI code page the process runs in (Windows), 0 elsewhere.
+unsigned ansiCodePage();
+// A second name for an existing file (a symbolic link on POSIX, a hard link
+// on Windows, where making symbolic links needs a privilege).
+void linkFile(const std::string& target, const std::string& linkPath);
+
 struct Result {
     int status = -1;
-    std::string out;
-    std::string err;
+    std::string out;  // standard output as UTF-8 text with LF line ends
+    std::string err;  // standard error likewise
+    std::string rawOut;  // the bytes the program wrote (see consoleBytes)
+    std::string rawErr;
 };
-// Runs program with args in the folder cwd; stdin is empty.
+// Runs program with args in the folder cwd; stdin is empty.  out and err are
+// the program's console text: on Windows the bytes are decoded from ANSI
+// with CR LF, and left as they are when they are not exactly that form.
 Result run(const std::string& program, const std::vector<std::string>& args,
            const std::string& cwd);
 
-// xmllint --noout on a file; message holds what it printed.
+// xmllint --noout on a file; message holds what it printed.  On Windows,
+// where the tests run under wine without these tools, the file is kept in
+// the folder named by HALVANE_ORACLE_DIR for a check on the host afterwards.
 bool xmlWellFormed(const std::string& path, std::string* message = nullptr);
-// node --check on every inline <script> of an HTML file.
+// node --check on every inline <script> of an HTML file (kept the same way on
+// Windows).
 bool scriptsParse(const std::string& htmlPath, std::string* message = nullptr);
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "textconv/fastpath.h"
 #include "textconv/lookup.h"
 #include "textconv/markup.h"
+#include "platform/platform.h"
 #include "textconv/textconv.h"
 #include "textconv/textfile.h"
 
@@ -350,21 +351,21 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    std::unique_ptr<std::FILE, Closer> in(std::fopen(scratchPath, "rb"));
+    std::unique_ptr<std::FILE, Closer> in(platform::openFile(scratchPath, "rb"));
     if (!in) {
         // The output is not touched: an existing one stays as it was.
-        std::printf("\nInput File %s Not Found!\n", scratchPath);
+        printConsole("\nInput File %s Not Found!\n", scratchPath);
         if (failure) *failure = std::string("cannot read ") + scratchPath + ": " + std::strerror(errno);
         return -1;
     }
     TextWriter out;
     if (!out.open(outputPath, TextWriter::Mode::replace)) {
-        std::printf("\nOutput File %s Creation Error!\n", outputPath);
+        printConsole("\nOutput File %s Creation Error!\n", outputPath);
         if (failure) *failure = out.error();
         return -1;
     }
     out.writeRaw("\xEF\xBB\xBF");
-    std::printf("Creating %s .... Encoding: %s\n", outputPath, "KSX -> UTF-8");
+    printConsole("Creating %s .... Encoding: %s\n", outputPath, "KSX -> UTF-8");
     std::fflush(stdout);
 
     // The scratch text is read and the output written as text (CR LF line

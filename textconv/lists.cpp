@@ -8,7 +8,9 @@
 
 #include "textconv/fastpath.h"
 #include "textconv/lookup.h"
+#include "platform/platform.h"
 #include "textconv/textconv.h"
+#include "textconv/textfile.h"
 
 namespace textconv {
 
@@ -299,7 +301,7 @@ std::string utf8ToAnsi(std::string_view utf8) {
 
 int normaliseListFile(const char* listPath, const char* scratchPath, std::string* failure, WithoutBom withoutBom,
                       bool* utf8WithoutBom) {
-    File in(std::fopen(listPath, "rb"));
+    File in(platform::openFile(listPath, "rb"));
     if (!in) return listNotFound;
 
     unsigned char head[3] = {0, 0, 0};
@@ -343,12 +345,12 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     }
     if (encoding == encodingAnsi) {
         in.reset();
-        std::printf("Input Text Ecoding: ANSI or UTF-8 without BOM.\n");
-        std::printf("System regards %s as ANSI encoding.\n", listPath);
+        printConsole("Input Text Ecoding: ANSI or UTF-8 without BOM.\n");
+        printConsole("System regards %s as ANSI encoding.\n", listPath);
         return encodingAnsi;
     }
 
-    File out(std::fopen(scratchPath, "wb"));
+    File out(platform::openFile(scratchPath, "wb"));
     if (!out) {
         if (failure) *failure = describe("cannot create", scratchPath, errno);
         return scratchNotCreatable;
@@ -394,7 +396,7 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         // Only part of the list was read: a scratch list of that part would
         // make outputs that lack the rest.
         out.reset();
-        std::remove(scratchPath);
+        platform::removeFile(scratchPath);
         if (failure) *failure = describe("cannot read", listPath, readError);
         return listNotFound;
     }
@@ -421,7 +423,7 @@ bool isUtf8WithLongSequence(std::string_view bytes) {
 }
 
 bool isUtf8WithoutBom(const char* path) {
-    File in(std::fopen(path, "rb"));
+    File in(platform::openFile(path, "rb"));
     if (!in) return false;
     std::string block(1 << 16, '\0');
     Utf8Check check;

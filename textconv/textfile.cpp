@@ -3,15 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
-#if defined(_WIN32)
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
+#include "platform/platform.h"
+#include "textconv/textconv.h"
 
 namespace textconv {
 
@@ -19,7 +14,7 @@ namespace textconv {
 
 bool TextReader::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = platform::openFile(path, "rb");
     pos_ = end_ = 0;
     readFailed_ = false;
     return file_ != nullptr;
@@ -71,7 +66,7 @@ constexpr std::size_t flushAt = 1 << 16;
 // A fresh name beside path for writing the new content.
 std::string partialPath(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    return path + ".partial-" + std::to_string(platform::processId()) + "-" + std::to_string(counter++);
 }
 
 }  // namespace
@@ -90,17 +85,15 @@ bool TextWriter::open(const std::string& path, Mode mode) {
     failed_ = false;
     error_.clear();
     buffer_.clear();
-    std::error_code ec;
-    auto type = std::filesystem::status(path, ec).type();
-    if (mode == Mode::replace && type != std::filesystem::file_type::not_found &&
-        type != std::filesystem::file_type::regular) {
+    const platform::FileType type = platform::fileType(path);
+    if (mode == Mode::replace && type != platform::FileType::missing && type != platform::FileType::regular) {
         mode_ = Mode::direct;  // a device or pipe is written in place, never replaced by a file
     }
     if (mode_ == Mode::replace) {
         // An existing output that may not be written stays as it is, as
         // truncating it in place would have failed.
-        if (type == std::filesystem::file_type::regular) {
-            std::FILE* probe = std::fopen(path.c_str(), "r+b");
+        if (type == platform::FileType::regular) {
+            std::FILE* probe = platform::openFile(path, "r+b");
             if (!probe) {
                 fail("cannot write", path, errno);
                 return false;
@@ -108,10 +101,10 @@ bool TextWriter::open(const std::string& path, Mode mode) {
             std::fclose(probe);
         }
         writePath_ = partialPath(path);
-        file_ = std::fopen(writePath_.c_str(), "wbx");
+        file_ = platform::createNewFile(writePath_);
     } else {
         writePath_ = path;
-        file_ = std::fopen(path.c_str(), "wb");
+        file_ = platform::openFile(path, "wb");
     }
     if (!file_) {
         fail("cannot create", path, errno);
@@ -189,15 +182,13 @@ bool TextWriter::close() {
     if (std::fclose(file_) != 0 && !failed_) fail("cannot write", path_, errno);
     file_ = nullptr;
     if (failed_) {
-        if (mode_ == Mode::replace) std::remove(writePath_.c_str());
+        if (mode_ == Mode::replace) platform::removeFile(writePath_);
         return false;
     }
     if (mode_ == Mode::replace) {
-        std::error_code ec;
-        std::filesystem::rename(writePath_, path_, ec);  // replaces an existing file on every platform
-        if (ec) {
-            fail("cannot replace", path_, ec.value());
-            std::remove(writePath_.c_str());
+        if (int err = platform::replaceFile(writePath_, path_); err != 0) {
+            fail("cannot replace", path_, err);
+            platform::removeFile(writePath_);
             return false;
         }
     }
@@ -208,7 +199,37 @@ void TextWriter::abandon() {
     if (!file_) return;
     std::fclose(file_);
     file_ = nullptr;
-    if (mode_ == Mode::replace) std::remove(writePath_.c_str());
+    if (mode_ == Mode::replace) platform::removeFile(writePath_);
+}
+
+// ---- console -------------------------------------------------------------
+
+bool writeConsole(std::FILE* stream, std::string_view utf8) {
+    return platform::writeConsole(stream, utf8, utf8ToAnsi);
+}
+
+void vprintConsole(std::FILE* stream, const char* format, std::va_list args) {
+    char small[512];
+    std::va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        writeConsole(stream, std::string_view(small, static_cast<std::size_t>(n)));
+        return;
+    }
+    std::string large(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(large.data(), large.size(), format, args);
+    large.resize(static_cast<std::size_t>(n));
+    writeConsole(stream, large);
+}
+
+void printConsole(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    vprintConsole(stdout, format, args);
+    va_end(args);
 }
 
 }  // namespace textconv

@@ -92,4 +92,17 @@ private:
     std::string error_;
 };
 
+// Console text in UTF-8 on standard output or standard error (stream is
+// stdout or stderr), as the platform shows it: UTF-8 bytes on POSIX; on
+// Windows UTF-16 to a console and ANSI text to a file or a pipe.  False when
+// the write failed.
+bool writeConsole(std::FILE* stream, std::string_view utf8);
+// A formatted console line on standard output.
+void printConsole(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void vprintConsole(std::FILE* stream, const char* format, std::va_list args);
+
 }  // namespace textconv

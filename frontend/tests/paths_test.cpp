@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "frontend/frontend.h"
 #include "testsupport/support.h"
@@ -55,8 +56,24 @@ TEST(Paths, SameFileSeesLinksAndSpellings) {
     EXPECT_TRUE(sameFile(dir / "hall.txt", dir.path() + "/./hall.txt"));
     EXPECT_FALSE(sameFile(dir / "hall.txt", dir / "hall.asc"));
     EXPECT_TRUE(sameFile(dir / "new.kml", dir.path() + "/sub/../new.kml"));
-    ASSERT_EQ(0, ::link((dir / "hall.txt").c_str(), (dir / "alias.lst").c_str()));
+    std::filesystem::create_hard_link(testsupport::fsPath(dir / "hall.txt"), testsupport::fsPath(dir / "alias.lst"));
     EXPECT_TRUE(sameFile(dir / "alias.lst", dir / "hall.txt"));
+    // Names that differ only in case are one file where the file system
+    // ignores case (Windows), whether the file exists or not yet.
+    EXPECT_EQ(sameFile(dir / "HALL.TXT", dir / "hall.txt"), testsupport::onWindows);
+    EXPECT_EQ(sameFile(dir / "NEW.kml", dir.path() + "\\new.KML"), testsupport::onWindows);
+    EXPECT_FALSE(sameFile(dir / "new.kml", dir / "new.kmz"));
+    // A short 8.3 alias names the file too.
+    testsupport::writeFile(dir / "a long list name.txt", "y");
+    const std::string alias = testsupport::shortPath(dir / "a long list name.txt");
+    if (!alias.empty() && alias != dir / "a long list name.txt") {
+        EXPECT_TRUE(sameFile(alias, dir / "a long list name.txt")) << alias;
+        EXPECT_FALSE(sameFile(alias, dir / "hall.txt")) << alias;
+    }
+    // Korean names, existing or not.
+    testsupport::writeFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", "x");
+    EXPECT_TRUE(sameFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", dir.path() + "/./\xED\x95\xAD\xEA\xB3\xB5.txt"));
+    EXPECT_FALSE(sameFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", dir / "hall.txt"));
 }
 
 }  // namespace

@@ -248,8 +248,10 @@ TEST(MapPrograms, CoordinateThatIsNotANumber) {
     EXPECT_NE(page.find("\t\t\tposition: new naver.maps.LatLng(37.5, 127.0),\r\n"), std::string::npos);
     std::string message;
     EXPECT_TRUE(testsupport::scriptsParse(dir / "typoNmap.htm", &message)) << message;
-    EXPECT_EQ(evaluatePage(dir / "typoNmap.htm", "[marker0.position, marker1.position]"),
+    if (!testsupport::onWindows) {  // node runs on the host, not under wine
+        EXPECT_EQ(evaluatePage(dir / "typoNmap.htm", "[marker0.position, marker1.position]"),
               "[{\"lat\":37.5,\"lng\":0},{\"lat\":37.5,\"lng\":127}]");
+    }
 
     // The KML follows the same rule, with the same warnings; plain numbers
     // stay exactly as written.
@@ -281,10 +283,12 @@ TEST(MapPrograms, HostileTextsKeepThePageAndTheKmlWhole) {
     std::string message;
     EXPECT_TRUE(testsupport::scriptsParse(pagePath, &message)) << message;
     EXPECT_EQ(readFile(pagePath).find("</SCRIPT>"), std::string::npos);
-    EXPECT_EQ(evaluatePage(pagePath, "htmtxt0"),
+    if (!testsupport::onWindows) {  // node runs on the host, not under wine
+        EXPECT_EQ(evaluatePage(pagePath, "htmtxt0"),
               "\"<div class=\\\"iw_inner\\\"><a href=\\\"/VR/tours/it's]]&gt;&quot;q/courtscene.htm?id=a'b\\\" target=\\\"_self\\\">"
               "'Tom's' \\\\x \\\"hall\\\" </script></SCRIPT> & <b>x</b> > ' '\\\\<br/><img border=\\\"0\\\" src=\\\"" +
                   std::string(settings::webServer) + "/VR/style/halvane_b.png\\\"/></a></div>\"");
+    }
 
     r = globewell(dir, {"hostile"});
     EXPECT_EQ(r.status, 0);

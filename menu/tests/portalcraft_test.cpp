@@ -112,12 +112,13 @@ TEST(Portalcraft, NamesFromTheArgument) {
     // file; the arguments are joined with one blank.
     testsupport::Result r = testsupport::run(portalcraft(), {"a.b/old", "maps.menu"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
+    const std::string& sep = testsupport::separator;
     EXPECT_NE(r.out.find("Halvane Name: old maps\n"
                          "List File: a.b/old maps.menu\n"
                          "Menu File: a.b/old mapsm.xml\n"
                          "GIS File: a.b/old mapsg.xml\n"
                          "KML File: a.b/old maps.kml\n"
-                         "HTML File: a.b/index.htm\n\n"),
+                         "HTML File: a.b" + sep + "index.htm\n\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Entry File a.b/old mapsf.xml has been Created.\n"), std::string::npos) << r.out;
@@ -196,6 +197,7 @@ TEST(Portalcraft, AStartPageThatCannotBeWrittenFailsTheRun) {
 // break the start page's script, still give well-formed files that say
 // what the user wrote.
 TEST(Portalcraft, TextsNeverBreakTheFilesAroundThem) {
+    if (testsupport::onWindows) GTEST_SKIP() << "the name holds characters that Windows file names cannot";
     TempDir dir;
     const std::string name = "x'\"&<b>";
     writeFile(dir / (name + ".lst"),

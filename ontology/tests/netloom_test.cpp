@@ -164,7 +164,7 @@ TEST(Netloom, RefusesAListFileThatIsAlsoAnOutput) {
     TempDir dir;
     const std::string list = fixture("reading_circle.lst");
     writeFile(dir / "onto.lst", list);
-    std::filesystem::create_symlink("onto.lst", dir / "onto.htm");
+    testsupport::linkFile("onto.lst", dir / "onto.htm");
     auto r = netloom({"onto.lst"}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.find("Text Encoding"), std::string::npos);
@@ -243,6 +243,7 @@ TEST(Netloom, RepeatedNodeIdKeepsTheFirstNode) {
 // script tag, a backslash and a line-break reference in the file; markup
 // characters in the base name.
 TEST(Netloom, HostileTextsKeepThePageWhole) {
+    if (testsupport::onWindows) GTEST_SKIP() << "the name holds characters that Windows file names cannot";
     TempDir dir;
     std::string list =
         "#CLASS\nc'1 red'x it's\n#RELATION\nr'el it's_a LINE 3\n#NODES\n"

@@ -50,31 +50,33 @@ testsupport::Result vistacraft(const TempDir& dir, const std::vector<std::string
     return testsupport::run(testsupport::programPath("vistacraft"), args, dir.path());
 }
 
+const std::string& sep = testsupport::separator;
+
 const std::string usage = "\nUsage: Vistacraft <Halvane Scene Script> \n";
 
 std::string bannerAndPaths(const std::string& dir) {
     return "\nHalvane Scene Script Converter 3.4 (2017/09/23)\n" + std::string(settings::credit) +
            "\n\n"
-           "List file: " + dir + "/Tour.lst\n"
-           "XML  file: " + dir + "/Tour.xml\n"
-           "HTML File: " + dir + "/Tour.htm\n\n";
+           "List file: " + dir + sep + "Tour.lst\n"
+           "XML  file: " + dir + sep + "Tour.xml\n"
+           "HTML File: " + dir + sep + "Tour.htm\n\n";
 }
 
 std::string encodingLines(int encoding, const std::string& dir) {
     std::string lines;
     if (encoding == 0) {
         lines = "Input Text Ecoding: ANSI or UTF-8 without BOM.\n"
-                "System regards " + dir + "/Tour.lst as ANSI encoding.\n";
+                "System regards " + dir + sep + "Tour.lst as ANSI encoding.\n";
     }
     return lines + "Text Encoding of LST file: " + std::to_string(encoding) +
            " [0:ANSI 1:UTF-8 2:UTF-16(BE) 3:UTF-16(LE)]\n";
 }
 
 std::string createdLines(const std::string& dir) {
-    return dir + "/Tour.htm has been Created.\n" +
-           dir + "/Tourscene.htm has been Created.\n"
-           "Creating " + dir + "/Tour.xml .... Encoding: KSX -> UTF-8\n"
-           "\n" + dir + "/Tour.xml has been Created.\n";
+    return dir + sep + "Tour.htm has been Created.\n" +
+           dir + sep + "Tourscene.htm has been Created.\n"
+           "Creating " + dir + sep + "Tour.xml .... Encoding: KSX -> UTF-8\n"
+           "\n" + dir + sep + "Tour.xml has been Created.\n";
 }
 
 // The two pages and the loader, the same for every run with the base name Tour.
@@ -223,7 +225,7 @@ TEST(Vistacraft, ReportsAMissingSceneScript) {
     TempDir dir;
     const auto result = vistacraft(dir, {"Tour"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, bannerAndPaths("Tour") + "Lst File \"Tour/Tour.lst\" Not Found!\n");
+    EXPECT_EQ(result.out, bannerAndPaths("Tour") + "Lst File \"Tour" + sep + "Tour.lst\" Not Found!\n");
     EXPECT_TRUE(testsupport::listDir(dir.path()).empty());
 }
 
@@ -238,8 +240,8 @@ TEST(Vistacraft, EndsTheRunWhenAPanoXmlIsMissing) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, bannerAndPaths("Tour") + encodingLines(1, "Tour") +
                                   fixture("korean/expected/listing.txt") +
-                                  "\nXml Source File Open Error: Tour/hall/pano.xml\n");
-        EXPECT_NE(result.err.find("vistacraft: error: cannot open Tour/hall/pano.xml, the panorama description "
+                                  testsupport::nativePath("\nXml Source File Open Error: Tour/hall/pano.xml\n"));
+        EXPECT_NE(result.err.find("vistacraft: error: cannot open " + testsupport::nativePath("Tour/hall/pano.xml") + ", the panorama description "
                                   "of scene hall: No such file or directory"),
                   std::string::npos)
             << result.err;
@@ -251,7 +253,7 @@ TEST(Vistacraft, EndsTheRunWhenAPanoXmlIsMissing) {
         layTour(dir, "small", "Tour.lst", {"hall"});
         const auto result = vistacraft(dir, {"Tour"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.out.find("\nXml Source File Open Error: Tour/court/pano.xml\n"), std::string::npos);
+        EXPECT_NE(result.out.find(testsupport::nativePath("\nXml Source File Open Error: Tour/court/pano.xml\n")), std::string::npos);
         EXPECT_EQ(testsupport::listDir(dir / "Tour"), (std::vector<std::string>{"Tour.lst", "Tour.tmp", "hall"}));
         // the scratch text is the scene XML up to the second scene, in ANSI
         const std::string expected = expectedXml("small").substr(3);
@@ -269,8 +271,8 @@ TEST(Vistacraft, GoesOnAfterAnOutputThatCannotBeWritten) {
         fs::create_directories(dir / "Tour/Tour.htm");
         const auto result = vistacraft(dir, {"Tour"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out.find("Tour/Tour.htm has been Created."), std::string::npos);
-        EXPECT_NE(result.out.find("Tour/Tourscene.htm has been Created.\n"), std::string::npos);
+        EXPECT_EQ(result.out.find("Tour" + sep + "Tour.htm has been Created."), std::string::npos);
+        EXPECT_NE(result.out.find("Tour" + sep + "Tourscene.htm has been Created.\n"), std::string::npos);
         EXPECT_NE(result.err.find("vistacraft: error: "), std::string::npos);
         EXPECT_EQ(readFile(dir / "Tour/Tour.xml"), expectedXml("small"));
         EXPECT_EQ(readFile(dir / "Tour/loadPanoScene.xml"), fixture("pages/loadPanoScene.xml"));
@@ -283,7 +285,7 @@ TEST(Vistacraft, GoesOnAfterAnOutputThatCannotBeWritten) {
         fs::create_directories(dir / "Tour/Tour.xml");
         const auto result = vistacraft(dir, {"Tour"});
         EXPECT_EQ(result.status, 1);
-        const std::string tail = "Tour/Tourscene.htm has been Created.\n";
+        const std::string tail = "Tour" + sep + "Tourscene.htm has been Created.\n";
         ASSERT_NE(result.out.find(tail), std::string::npos);
         EXPECT_NE(result.out.find("\nXml Script Code Conversion Error!\n", result.out.find(tail)), std::string::npos);
         expectPagesAndLoader(dir);
@@ -310,7 +312,7 @@ TEST(Vistacraft, RefusesAListFileThatIsAlsoAnOutput) {
         SCOPED_TRACE(output);
         TempDir dir;
         layTour(dir, "small", "Tour.lst", {"hall", "court"});
-        fs::create_symlink("Tour.lst", dir / ("Tour/" + std::string(output)));
+        testsupport::linkFile("Tour.lst", dir / ("Tour/" + std::string(output)));
         const auto result = vistacraft(dir, {"Tour"});
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("vistacraft: error: "), std::string::npos);
@@ -370,6 +372,7 @@ TEST(Vistacraft, KeepsTheSceneXmlWellFormedForAnyText) {
 // A base name with characters that mean something in HTML, in a script
 // string or in XML stays text in every output.
 TEST(Vistacraft, KeepsThePagesValidForAnyBaseName) {
+    if (testsupport::onWindows) GTEST_SKIP() << "the name holds characters that Windows file names cannot";
     TempDir dir;
     const std::string base = "T&\"'<x>\xED\x95\x9C";  // ends in a Hangul syllable
     const std::string folder = dir / base;
@@ -414,7 +417,7 @@ TEST(Vistacraft, KeepsTheImageBlockWellFormed) {
     writeFile(dir / "Tour/one/pano.xml", "<krpano><image><cube url=\"panos/c_%s.jpg\" /></image></krpano>\n");
     const auto result = vistacraft(dir, {"Tour"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.err.find("vistacraft: warning: Tour/none/pano.xml has no <image> block"), std::string::npos);
+    EXPECT_NE(result.err.find(testsupport::nativePath("vistacraft: warning: Tour/none/pano.xml has no <image> block")), std::string::npos);
     const std::string xml = readFile(dir / "Tour/Tour.xml");
     expectWellFormed(dir / "Tour/Tour.xml");
     auto imageOf = [&](const std::string& scene) {

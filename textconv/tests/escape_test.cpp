@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "textconv/escape.h"
+#include "testsupport/support.h"
 #include "textconv/textconv.h"
 
 namespace {
@@ -273,19 +274,10 @@ TEST(JsNumber, Table) {
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "escape_test.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_ / name; }
 
 private:
-    std::filesystem::path path_;
+    testsupport::TempDir dir_;
 };
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -409,6 +401,7 @@ bool hasXmlReference(const std::string& t) {
 }
 
 TEST(RealParsers, XmlAcceptsEveryTextAndKeepsItsCharacters) {
+    if (testsupport::onWindows) GTEST_SKIP() << "xmllint and node run on the host, not under wine";
     std::vector<std::string> texts = hostileTexts(20261211, 600);
     for (const auto& c : jsCases()) texts.push_back(c.in);
     ScratchDir dir;
@@ -466,6 +459,7 @@ bool endsOrDerailsScript(const std::string& utf8) {
 }
 
 TEST(RealParsers, NodeReadsEveryStringAsItsText) {
+    if (testsupport::onWindows) GTEST_SKIP() << "xmllint and node run on the host, not under wine";
     struct Literal {
         std::string in;
         char quote;

@@ -96,7 +96,10 @@ TEST(NormaliseListFile, Failures) {
     failure.clear();
     std::filesystem::create_directory(dir / "folder.lst");
     EXPECT_EQ(normaliseListFile((dir / "folder.lst").c_str(), (dir / "folder.asc").c_str(), &failure), listNotFound);
-    EXPECT_NE(failure.find("cannot read"), std::string::npos);
+    // (Windows refuses to open a folder at all: no list, and nothing to say why.)
+    if (!testsupport::onWindows) {
+        EXPECT_NE(failure.find("cannot read"), std::string::npos);
+    }
     EXPECT_FALSE(testsupport::exists(dir / "folder.asc"));
 }
 

@@ -1,0 +1,151 @@
+// The programs on the file system of the platform they run on: Unicode
+// file and folder names, both separators, names that one file system sees
+// as one file, and outputs that another program holds or that may not be
+// written.  The same cases run on Linux and on Windows (under wine, in both
+// ANSI code pages); their expectations differ only where the platforms do.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "testsupport/support.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::Result;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+const std::string& sep = testsupport::separator;
+const std::string folder = "\xEC\x9E\x90\xEB\xA3\x8C";                      // 자료
+const std::string ontology = "\xEC\x98\xA8\xED\x86\xA8\xEB\xA1\x9C\xEC\xA7\x80";  // 온톨로지
+const std::string flights = "\xED\x95\xAD\xEA\xB3\xB5";                     // 항공
+
+Result runProgram(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
+    return testsupport::run(testsupport::programPath(program), args, dir.path());
+}
+
+std::string circle() { return readFile(testsupport::sourcePath("ontology/tests/fixtures/reading_circle.lst")); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The cases below are run in more than one ANSI code page on Windows: this
+// one makes sure the code page is the one the run asks for.
+TEST(PlatformNames, RunsInTheCodePageAsked) {
+    const char* asked = std::getenv("HALVANE_EXPECT_CODE_PAGE");
+    if (!asked) GTEST_SKIP() << "no code page asked for";
+    EXPECT_EQ(testsupport::ansiCodePage(), static_cast<unsigned>(std::atoi(asked)));
+}
+
+// A Korean folder and list name, given in every form the platform takes:
+// the page is the one an ASCII name gives, with the Korean base name in it,
+// and the console names the files as they were given.
+TEST(PlatformNames, KoreanFolderAndListNamesInEveryForm) {
+    TempDir plain;
+    std::filesystem::create_directory(testsupport::fsPath(plain / "data"));
+    writeFile(plain / "data/zqxbase.lst", circle());
+    ASSERT_EQ(runProgram("netloom", {"data/zqxbase.lst"}, plain).status, 0);
+    const std::string page = replaced(readFile(plain / "data/zqxbase.htm"), "zqxbase", ontology);
+
+    std::vector<std::string> arguments = {folder + "/" + ontology + ".lst"};
+    if (testsupport::onWindows) {
+        arguments.push_back(folder + "\\" + ontology + ".lst");
+        arguments.push_back(".\\" + folder + "/" + ontology + ".lst");
+    }
+    for (const std::string& argument : arguments) {
+        SCOPED_TRACE(argument);
+        TempDir dir;
+        std::filesystem::create_directory(testsupport::fsPath(dir / folder));
+        writeFile(dir / (folder + "/" + ontology + ".lst"), circle());
+        Result r = runProgram("netloom", {argument}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string stem = argument.substr(0, argument.find(".lst"));
+        EXPECT_NE(r.out.find("Creating " + stem + ".htm .... Encoding: KSX -> UTF-8\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.rawOut, testsupport::consoleBytes(r.out));
+        EXPECT_EQ(readFile(dir / (folder + "/" + ontology + ".htm")), page);
+        EXPECT_EQ(testsupport::listDir(dir / folder),
+                  (std::vector<std::string>{ontology + ".htm", ontology + ".lst"}));
+    }
+}
+
+// A list deep below the current folder, beyond the 260 characters that
+// Windows once limited paths to.
+TEST(PlatformNames, LongPaths) {
+    TempDir dir;
+    std::string relative = ".";
+    for (int i = 0; i < 12; ++i) relative += "/" + folder + "-" + std::string(20, static_cast<char>('a' + i));
+    std::filesystem::create_directories(testsupport::fsPath(dir / relative));
+    ASSERT_GT((dir / relative).size(), 300u);
+    writeFile(dir / (relative + "/circle.lst"), circle());
+    Result r = runProgram("netloom", {relative + "/circle.lst"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = readFile(dir / (relative + "/circle.htm"));
+    EXPECT_NE(page.find("circle"), std::string::npos);
+    Result again = runProgram("netloom", {relative + "/circle.lst"}, dir);  // replaces the page
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(dir / (relative + "/circle.htm")), page);
+}
+
+// Globewell's scratch text is "<stem>.txt", the name Notepad saves a list
+// under.  Given in another case, that list is the same file where the file
+// system ignores case: the run is refused before anything is touched.
+TEST(PlatformNames, ListNamedInAnotherCaseIsNeverOverwritten) {
+    TempDir dir;
+    const std::string list = "#SITE\nhall court 37.5 127.0 $Hall\n#HOST\n/VR/tours\n";
+    writeFile(dir / (flights + ".txt"), list);
+    Result r = runProgram("globewell", {flights + ".TXT"}, dir);
+    if (testsupport::onWindows) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("globewell: error: the list file " + flights + ".TXT is the file " + flights + ".txt"),
+                  std::string::npos)
+            << r.err;
+    } else {
+        EXPECT_NE(r.status, 0);  // no such file on a file system that tells case apart
+    }
+    EXPECT_EQ(readFile(dir / (flights + ".txt")), list);
+    EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{flights + ".txt"});
+}
+
+// An output that may not be written, or that another program holds open,
+// stays as it was: an error line and status 1.
+TEST(PlatformNames, OutputThatCannotBeReplacedStaysAsItWas) {
+    if (!testsupport::onWindows)
+        GTEST_SKIP() << "a read-only or open file can be replaced on POSIX; the fault tests cover its faults";
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "held open");
+        TempDir dir;
+        writeFile(dir / "circle.lst", circle());
+        writeFile(dir / "circle.htm", "earlier page");
+        struct Closer {
+            void operator()(std::FILE* f) const { std::fclose(f); }
+        };
+        std::unique_ptr<std::FILE, Closer> held;
+        if (readOnly) {
+            std::filesystem::permissions(testsupport::fsPath(dir / "circle.htm"), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        } else {
+            held.reset(platform::openFile(dir / "circle.htm", "rb"));
+            ASSERT_TRUE(held);
+        }
+        Result r = runProgram("netloom", {"circle.lst"}, dir);
+        held.reset();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("netloom: error: cannot "), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(dir / "circle.htm"), "earlier page");
+        for (const std::string& name : testsupport::listDir(dir.path()))
+            EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    }
+}
+
+}  // namespace

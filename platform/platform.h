@@ -1,0 +1,66 @@
+// What differs between POSIX and Windows, and nothing else: opening and
+// replacing files, file status and identity, the process id, the command
+// line and the console.  Every path here is UTF-8; the Windows source turns
+// it into UTF-16 for the wide file functions, so any file name works
+// whatever the ANSI code page.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The separator that derived paths are joined with.
+#if defined(_WIN32)
+inline constexpr char separator = '\\';
+inline constexpr bool windows = true;
+#else
+inline constexpr char separator = '/';
+inline constexpr bool windows = false;
+#endif
+
+// fopen with a UTF-8 path ("rb", "wb", "r+b"); errno is set on failure.
+std::FILE* openFile(const std::string& path, const char* mode);
+// Opens path for writing ("wb") only when no file of that name exists yet.
+std::FILE* createNewFile(const std::string& path);
+// Moves from onto to, replacing an existing file in one step.  Returns 0 or
+// an errno value.
+int replaceFile(const std::string& from, const std::string& to);
+// Removes a file.  Returns 0 or an errno value.
+int removeFile(const std::string& path);
+
+enum class FileType { missing, regular, directory, other };
+FileType fileType(const std::string& path);
+
+// True when both paths name the same file as the file system sees it: the
+// same existing file (on Windows also through another case or a short
+// name), or the same place when one does not exist yet.
+bool sameFile(const std::string& a, const std::string& b);
+
+unsigned long processId();
+
+// The arguments after the program name, in UTF-8.  On Windows, when argv is
+// the process's own, they are taken from the wide command line instead, as
+// argv holds them in the ANSI code page.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// Turns UTF-8 console text into the ANSI text written where standard output
+// is redirected on Windows.  The text library supplies it.
+using AnsiEncoder = std::string (*)(std::string_view utf8);
+
+// Writes UTF-8 text to standard output or standard error (stream is stdout
+// or stderr).  A console gets it in a form it shows right (on Windows as
+// UTF-16); a file or a pipe gets the bytes the programs have always written
+// there (on Windows the ANSI text from toAnsi, with CR LF).  False when the
+// write failed.
+bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi);
+
+// When the program has a console window of its own (started from Explorer
+// by dropping a file on it), waits for a key at exit so that what it
+// printed can be read.  Does nothing when run from a console or a script,
+// or with redirected output.
+void holdOwnConsoleAtExit();
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+// The platform layer on Windows.  Paths arrive as UTF-8 and go to the wide
+// (UTF-16) file functions, so a name works whatever the ANSI code page; the
+// command line is taken wide and handed on as UTF-8; console text goes out
+// as UTF-16 to a console and as ANSI text to a file or a pipe.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A wide text in the ANSI code page, as the C run-time gives it in argv.
+std::string ansi(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    int n = WideCharToMultiByte(CP_ACP, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The errno value that describes a Windows error, for the messages.
+int errnoFor(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
+    default:
+        return EIO;
+    }
+}
+
+std::wstring fileName(const std::string& path);
+
+// An open handle on an existing file or folder, for its status and identity.
+struct Handle {
+    HANDLE h;
+    explicit Handle(const std::string& path)
+        : h(CreateFileW(fileName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+struct Identity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const Identity& o) const { return volume == o.volume && high == o.high && low == o.low; }
+};
+
+// Volume serial number and file index: one file, whatever name reached it
+// (another case, a short 8.3 name, a hard link).
+bool identity(const std::string& path, Identity& id) {
+    Handle file(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.ok() || !GetFileInformationByHandle(file.h, &info)) return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::wstring fullPath(const std::string& path) {
+    std::wstring w = wide(path);
+    DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return w;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    return full;
+}
+
+// A path for the wide file functions.  A long one (beyond the classic
+// limit of 260 characters) is made absolute and given the "\\?\" prefix
+// that lifts the limit.
+std::wstring fileName(const std::string& path) {
+    std::wstring w = wide(path);
+    if (w.rfind(L"\\\\?\\", 0) == 0 || w.rfind(L"\\\\.\\", 0) == 0) return w;  // prefixed, or a device
+    std::wstring full = fullPath(path);
+    if (full.size() < 240) return w;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    return L"\\\\?\\" + full;
+}
+
+// The folder part of a path ("." when none) and its last component.
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+    std::size_t sep = path.find_last_of("\\/");
+    if (sep == std::string::npos) {
+        std::size_t colon = path.find(':');  // "C:name" lies in the current folder of drive C
+        folder = colon == std::string::npos ? "." : path.substr(0, colon + 1) + ".";
+        name = colon == std::string::npos ? path : path.substr(colon + 1);
+        return;
+    }
+    folder = path.substr(0, sep + 1);
+    name = path.substr(sep + 1);
+}
+
+HANDLE streamHandle(std::FILE* stream) {
+    return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool isConsole(HANDLE h) {
+    DWORD mode;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+// Whether the process that started this one is Explorer.
+bool parentIsExplorer() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    bool explorer = false;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); parent != 0 && more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == parent) explorer = equalIgnoringCase(entry.szExeFile, L"explorer.exe");
+    CloseHandle(snapshot);
+    return explorer;
+}
+
+void waitForKey() {
+    HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    static const wchar_t prompt[] = L"\nPress any key to close this window . . . ";
+    DWORD written;
+    WriteConsoleW(out, prompt, static_cast<DWORD>(std::wcslen(prompt)), &written, nullptr);
+    FlushConsoleInputBuffer(in);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &read) || read == 0) return;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+    }
+}
+
+}  // namespace
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    const std::wstring name = fileName(path);
+    if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos) {
+        // A read-only file is never written, also where the file system
+        // would let this user (wine run as root, say).
+        DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            errno = EACCES;
+            return nullptr;
+        }
+    }
+    return _wfopen(name.c_str(), wide(mode).c_str());
+}
+
+std::FILE* createNewFile(const std::string& path) {
+    int fd = _wopen(fileName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        int err = errno;
+        _close(fd);
+        _wremove(fileName(path).c_str());
+        errno = err;
+    }
+    return file;
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+    if (MoveFileExW(fileName(from).c_str(), fileName(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return errnoFor(GetLastError());
+}
+
+int removeFile(const std::string& path) {
+    if (DeleteFileW(fileName(path).c_str())) return 0;
+    return errnoFor(GetLastError());
+}
+
+FileType fileType(const std::string& path) {
+    Handle file(path);
+    if (!file.ok()) {
+        // Held by another program or closed to this user: what its
+        // attributes say (a file then stays as it is, as it cannot be written).
+        DWORD attributes = GetFileAttributesW(fileName(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FileType::missing;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::directory : FileType::regular;
+    }
+    if (GetFileType(file.h) != FILE_TYPE_DISK) return FileType::other;  // a device such as NUL or CON
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.h, &info)) return FileType::other;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileType::directory : FileType::regular;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    Identity ia, ib;
+    bool haveA = identity(a, ia), haveB = identity(b, ib);
+    if (haveA && haveB) return ia == ib;
+    if (haveA != haveB) return false;
+    // Neither exists yet: the same name, in any case, in the same folder.
+    std::string folderA, nameA, folderB, nameB;
+    splitPath(a, folderA, nameA);
+    splitPath(b, folderB, nameB);
+    if (identity(folderA, ia) && identity(folderB, ib))
+        return ia == ib && equalIgnoringCase(wide(nameA), wide(nameB));
+    return equalIgnoringCase(fullPath(a), fullPath(b));
+}
+
+unsigned long processId() { return GetCurrentProcessId(); }
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wargs = CommandLineToArgvW(GetCommandLineW(), &count);
+    // The wide command line holds the same arguments as argv, unless argv
+    // was made up by the caller (a test): then argv is taken as it is.
+    bool same = wargs && count == argc;
+    for (int i = 1; same && i < argc; ++i) same = ansi(wargs[i]) == argv[i];
+    if (same) {
+        for (int i = 1; i < count; ++i) args.push_back(narrow(wargs[i]));
+    } else {
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    }
+    if (wargs) LocalFree(wargs);
+    return args;
+}
+
+bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) {
+    HANDLE h = streamHandle(stream);
+    if (isConsole(h)) {
+        std::fflush(stream);
+        std::wstring text = wide(utf8);
+        const wchar_t* p = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+            DWORD written = 0;
+            if (!WriteConsoleW(h, p, chunk, &written, nullptr) || written == 0) return false;
+            p += written;
+            left -= written;
+        }
+        return true;
+    }
+    // A file or a pipe: the stream is in text mode and writes each LF as CR LF.
+    std::string ansi = toAnsi ? toAnsi(utf8) : std::string(utf8);
+    return std::fwrite(ansi.data(), 1, ansi.size(), stream) == ansi.size();
+}
+
+void holdOwnConsoleAtExit() {
+    // Started from Explorer, the program is the only process on its console
+    // and Explorer is its parent; from cmd or PowerShell the shell shares
+    // the console (and wine started from a terminal is no Explorer).
+    DWORD list[2];
+    if (isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) && isConsole(GetStdHandle(STD_INPUT_HANDLE)) &&
+        GetConsoleProcessList(list, 2) == 1 && parentIsExplorer()) {
+        static const bool registered = std::atexit(waitForKey) == 0;  // once per process
+        (void)registered;
+    }
+}
+
+}  // namespace platform
