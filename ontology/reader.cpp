@@ -181,8 +181,8 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     // section's header are the ones the model keeps.
     for (std::size_t i = 0; i < stored_; ++i) {
         if (model_.nodes[i].id == words[0]) {
-            warn_("skipped: the node id \"" + std::string(words[0]) +
-                  "\" is taken by an earlier node, which links to it reach");
+            warn_("node skipped: the id \"" + std::string(words[0]) +
+                  "\" is used by an earlier node, which links with this id reach");
             return;
         }
     }

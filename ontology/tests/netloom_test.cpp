@@ -228,8 +228,8 @@ TEST(Netloom, RepeatedNodeIdKeepsTheFirstNode) {
     writeFile(dir / "onto.lst", crlf(list));
     auto r = netloom({"onto.lst"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "netloom: warning: onto.lst:8: skipped: the node id \"P01\" is taken by an earlier "
-                     "node, which links to it reach\n");
+    EXPECT_EQ(r.err, "netloom: warning: onto.lst:8: node skipped: the id \"P01\" is used by an earlier "
+                     "node, which links with this id reach\n");
     const std::string page = readFile(dir / "onto.htm");
     const std::size_t first = page.find("id: 'P01',");
     ASSERT_NE(first, std::string::npos) << page;
