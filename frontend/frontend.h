@@ -148,10 +148,11 @@ std::string joinPath(std::string_view dir, std::string_view name);
 // True when both paths name the same file (an existing one, or the same
 // place when it does not exist yet).
 bool sameFile(const std::string& a, const std::string& b);
-// Refuses the run (status 2, a message naming the clash) when the list file
-// is one of the paths the run writes or deletes.  A list file saved under
-// another extension than .lst (as Notepad saves .txt) is told to be renamed.
-// Returns true when refused.
+// Refuses the run (status 2, a message naming the clash) when the list file,
+// or an existing file that the argument names instead, is one of the paths
+// the run writes or deletes.  A list file saved under another extension than
+// .lst (as Notepad saves .txt) is told to be renamed.  Returns true when
+// refused.
 bool refuseListClash(Run& run, const std::string& listPath, const std::vector<std::string>& writtenPaths);
 
 // The names of a run whose argument gives the list file with or without its

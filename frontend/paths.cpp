@@ -50,7 +50,18 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 bool sameFile(const std::string& a, const std::string& b) { return platform::sameFile(a, b); }
 
 bool refuseListClash(Run& run, const std::string& listPath, const std::vector<std::string>& writtenPaths) {
+    // Vistacraft and Netloom read NAME.lst whatever extension the argument
+    // has, so the file the user named may be another one than the list: it
+    // must not be overwritten or deleted either when it is one of the run's
+    // own files (`vistacraft tour.tmp` would otherwise destroy tour.tmp).
+    const std::string& named = run.argument();
+    const bool namedOther = named != listPath && platform::fileType(named) == platform::FileType::regular;
     for (const auto& path : writtenPaths) {
+        if (namedOther && sameFile(named, path)) {
+            run.refuse("%s is the file %s that this run writes or deletes; nothing was done: give the list file %s",
+                       named.c_str(), path.c_str(), listPath.c_str());
+            return true;
+        }
         if (!sameFile(listPath, path)) continue;
         std::string advice;
         std::size_t dot = lastExtensionDot(listPath);

@@ -5,6 +5,7 @@
 // ANSI code pages); their expectations differ only where the platforms do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,6 +146,31 @@ TEST(PlatformNames, OutputThatCannotBeReplacedStaysAsItWas) {
         EXPECT_EQ(readFile(dir / "circle.htm"), "earlier page");
         for (const std::string& name : testsupport::listDir(dir.path()))
             EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    }
+}
+
+// Vistacraft and Netloom read NAME.lst whatever extension the argument has:
+// a file named on the command line that is one of the run's own scratch
+// files is refused, never overwritten and deleted.
+TEST(PlatformNames, NamedFileThatTheRunWouldDeleteIsRefused) {
+    struct Case {
+        const char* program;
+        const char* named;
+    };
+    for (const Case& c : {Case{"netloom", "circle.out"}, Case{"vistacraft", "circle.tmp"},
+                          Case{"netloom", "circle.asc"}}) {
+        SCOPED_TRACE(c.named);
+        TempDir dir;
+        writeFile(dir / "circle.lst", circle());
+        writeFile(dir / c.named, "an editor's own file");
+        Result r = runProgram(c.program, {c.named}, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string(c.program) + ": error: " + c.named + " is the file "), std::string::npos)
+            << r.err;
+        EXPECT_EQ(readFile(dir / c.named), "an editor's own file");
+        std::vector<std::string> expected = {"circle.lst", c.named};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(testsupport::listDir(dir.path()), expected);
     }
 }
 
