@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // ends in a short text, and the fast loops of a file larger than one
     // block, with or without SSE2.
     if (size > 1 && data[0] % 4 == 1) {
-        textconv::fastpath::setReadBlockSize(1 + data[1] % 32);
+        // 1 to 94 bytes: the larger blocks also take the 64-byte windows.
+        textconv::fastpath::setReadBlockSize(1 + data[1] % 32 * 3);
         textconv::fastpath::setSimdEnabled(data[1] & 0x80);
         convertAndCompare(dir, input);
         textconv::fastpath::setReadBlockSize(1 << 16);

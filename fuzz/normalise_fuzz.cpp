@@ -256,7 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // of a few bytes, which puts many block ends into the text and takes the
     // fast loop (a list larger than one block), with or without SSE2.
     if (encoding > 0 && data[size - 1] % 4 == 1) {
-        textconv::fastpath::setReadBlockSize(1 + data[size - 1] / 4 % 32);
+        // 1 to 94 bytes: the larger blocks also take the 64-byte windows.
+        textconv::fastpath::setReadBlockSize(1 + data[size - 1] / 4 % 32 * 3);
         textconv::fastpath::setSimdEnabled(data[size - 1] & 0x80);
         fuzz::writeFile(listPath, input);
         FUZZ_CHECK(textconv::normaliseListFile(listPath.c_str(), scratchPath.c_str()) == encoding, "small blocks");

@@ -33,7 +33,8 @@ constexpr StopBytes stopBytes;
 // code, an ASCII byte, a line end as text mode writes it.  Units that need
 // more thought (markup, NUL, a lead byte without a trail byte) are marked
 // for the careful path, and a plain ASCII byte marks where a run of them
-// may begin.
+// may begin.  The rows of the lead bytes of the common codes lie together,
+// which keeps the part of the table in use small.
 struct UnitEntry {
     char bytes[3];
     std::uint8_t meta;  // the length of bytes, and the flags below
@@ -72,35 +73,28 @@ UnitTable::UnitTable() {
     entry['\r' << 8 | '\n'].meta = 0;
 }
 
-// Where the units of eight bytes begin, by which of the bytes are 80 or
-// above (bit k for byte k): a byte 80 or above takes the byte after it as
-// its trail byte.  Slots without a unit have take 0; advance is where the
-// next eight bytes begin (8, or 9 when the last byte is a lead byte).
-struct Plan {
-    std::uint8_t pos[8];
-    std::uint8_t take[8];
-    std::uint8_t advance;
-};
-
-struct Plans {
-    Plan plan[256];
-    constexpr Plans() : plan{} {
-        for (unsigned h = 0; h < 256; ++h) {
-            unsigned k = 0, slot = 0;
-            while (k < 8) {
-                plan[h].pos[slot] = static_cast<std::uint8_t>(k);
-                plan[h].take[slot++] = 0xFF;
-                k += (h >> k & 1) ? 2 : 1;
-            }
-            plan[h].advance = static_cast<std::uint8_t>(k);
-        }
-    }
-};
-constexpr Plans plans;
-
 const UnitEntry* unitTable() {
     static const UnitTable table;
     return table.entry;
+}
+
+// The entry of the unit that begins at q.
+inline const UnitEntry& unitAt(const UnitEntry* units, const unsigned char* q) {
+    return units[q[0] << 8 | q[1]];
+}
+
+// Which of 64 bytes are lead bytes, from which of them are 80 or above
+// (bit k for byte k), when byte 0 begins a unit: in each run of such bytes
+// every second byte from the first is a lead byte, and the byte after a
+// lead byte is its trail byte whatever it is.  Adding each run's first bit
+// to the run clears exactly the runs that begin at an even position.
+inline std::uint64_t leadBytes(std::uint64_t high) {
+    constexpr std::uint64_t even = 0x5555555555555555ULL;
+    const std::uint64_t runStarts = high & ~(high << 1);
+    const std::uint64_t carried = high + (runStarts & even);
+    const std::uint64_t oddRuns = carried & high;
+    const std::uint64_t evenRuns = high & ~carried;
+    return (evenRuns & even) | (oddRuns & ~even);
 }
 
 // True when text (which reaches the end of the data seen so far) is the
@@ -217,42 +211,53 @@ private:
             skippingLine_ = lf == nullptr;
         }
         while (i < n) {
-            // Eight bytes at a time: where their units begin follows from
-            // which bytes are 80 or above, so the lookups do not wait on
-            // each other.  A window with a unit that needs care goes to the
-            // loops below.
-            while (units && i + 9 <= n) {
-                const unsigned high = fastpath::highByteMask8(p + i);
-                if (high == 0 && (units[p[i] << 8].meta & units[p[i + 1] << 8].meta & asciiRunFlag)) {
-                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
-                    if (k >= 8) {
-                        o += k;
-                        i += k;
-                        continue;
-                    }
+            // 64 bytes at a time: where their units begin follows from
+            // which bytes are 80 or above, so the units are found without
+            // reading them one after the other.  Each unit is one lookup
+            // and one four-byte store.  A unit that needs care ends the
+            // window; runs of plain ASCII are copied 16 bytes at a time.
+            while (units && i + 64 <= n) {
+                const unsigned char* const base = p + i;
+                const std::uint64_t high = fastpath::highBytes64(base);
+                if ((high & 0xFFFF) == 0 && (unitAt(units, base).meta & asciiRunFlag)) {
+                    std::size_t k = fastpath::copyAsciiRun(base, n - i, o, fastpath::Stops::output);
+                    o += k;
+                    i += k;
+                    if (k != 0) continue;
                 }
-                const Plan& plan = plans.plan[high];
-                char* const start = o;
-                unsigned meta = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const unsigned char* q = p + i + plan.pos[k];
-                    const UnitEntry& e = units[q[0] << 8 | q[1]];
+                const std::uint64_t lead = leadBytes(high);
+                // The units wholly inside the window: up to byte 62, and to
+                // byte 63 when it is the trail byte of byte 62.  Where the
+                // high bytes end early, the window ends after them, so that
+                // the ASCII after them goes to the run copy.
+                unsigned limit = 63 + static_cast<unsigned>(lead >> 62 & 1);
+                if (high != 0) {
+                    const unsigned lastHigh = 63 - static_cast<unsigned>(__builtin_clzll(high));
+                    limit = std::min(limit, lastHigh + 1 + static_cast<unsigned>(lead >> lastHigh & 1));
+                }
+                std::uint64_t starts = ~(lead << 1);
+                if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
+                unsigned stop = limit;
+                do {
+                    const unsigned k = static_cast<unsigned>(__builtin_ctzll(starts));
+                    const UnitEntry& e = unitAt(units, base + k);
                     std::memcpy(o, &e, 4);
-                    meta |= e.meta & plan.take[k];
-                    o += e.meta & lengthMask & plan.take[k];
-                }
-                if (meta & carefulFlag) {
-                    o = start;
-                    break;
-                }
-                i += plan.advance;
+                    if (e.meta & carefulFlag) {
+                        stop = k;
+                        break;
+                    }
+                    o += e.meta & lengthMask;
+                    starts &= starts - 1;
+                } while (starts != 0);
+                i += stop;
+                if (stop != limit) break;
             }
             // The common units one at a time, one table lookup each and no
             // branch on the kind of byte; runs of plain ASCII many bytes at
             // a time.
             while (units && i + 1 < n) {
                 const unsigned c = p[i];
-                const UnitEntry& e = units[c << 8 | p[i + 1]];
+                const UnitEntry& e = unitAt(units, p + i);
                 if (e.meta & asciiRunFlag) {
                     std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
                     o += k;

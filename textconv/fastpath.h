@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textconv::fastpath {
 
 // Whether the SSE2 path is taken (where it is built).  On by default; the
@@ -47,6 +51,70 @@ inline unsigned gatherTopBits8(std::uint64_t x) {
 // Bit k set when byte p[k] is 80 or above, for the eight bytes at p.
 inline unsigned highByteMask8(const unsigned char* p) {
     return gatherTopBits8(loadLittleEndian64(p) & 0x8080808080808080ULL);
+}
+
+// The four bytes at p, the first in the lowest bits.
+inline std::uint32_t loadLittleEndian32(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    return w;
+}
+
+// Bit k set when p[k] is 80 or above, for the 64 bytes at p.
+inline std::uint64_t highBytes64(const unsigned char* p) {
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    if (simdEnabled()) {
+        for (int k = 0; k < 64; k += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << k;
+        }
+        return mask;
+    }
+#endif
+    for (int k = 0; k < 64; k += 8) mask |= static_cast<std::uint64_t>(highByteMask8(p + k)) << k;
+    return mask;
+}
+
+// The kinds of UTF-8 bytes among 64 bytes, bit k for byte k.
+struct Utf8Bytes {
+    std::uint64_t high;          // 80 and above
+    std::uint64_t continuation;  // 80-BF
+    std::uint64_t threeByteLead; // E0-EF
+};
+
+inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
+    Utf8Bytes b{0, 0, 0};
+#if defined(__SSE2__)
+    if (simdEnabled()) {
+        const __m128i belowC0 = _mm_set1_epi8(static_cast<char>(0xC0));
+        const __m128i topFour = _mm_set1_epi8(static_cast<char>(0xF0));
+        const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+        for (int k = 0; k < 64; k += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            // As signed bytes, 80-BF are the ones below C0.
+            auto cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, belowC0)));
+            auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, topFour), e0)));
+            b.high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << k;
+            b.continuation |= static_cast<std::uint64_t>(cont) << k;
+            b.threeByteLead |= static_cast<std::uint64_t>(lead) << k;
+        }
+        return b;
+    }
+#endif
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    for (int k = 0; k < 64; k += 8) {
+        // Shifted left by one, two, three, bits 6, 5 and 4 of each byte stand
+        // in its top bit.
+        const std::uint64_t w = loadLittleEndian64(p + k);
+        b.high |= static_cast<std::uint64_t>(gatherTopBits8(w & highs)) << k;
+        b.continuation |= static_cast<std::uint64_t>(gatherTopBits8(w & ~(w << 1) & highs)) << k;
+        b.threeByteLead |= static_cast<std::uint64_t>(gatherTopBits8(w & (w << 1) & (w << 2) & ~(w << 3) & highs)) << k;
+    }
+    return b;
 }
 
 // Size of the blocks in which the file conversions read their input (64 KiB).

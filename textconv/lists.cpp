@@ -55,14 +55,17 @@ private:
     const std::uint16_t* codes_;
 };
 
-// The ANSI text of every BMP code point as the fast loop writes it: the
-// byte itself below 80, the KS X 1001 code (lead byte 80 or above) in the
-// high and low byte, or 0 when the character needs the careful path (no
-// code: a numeric reference; U+0000 and surrogates).
+// The ANSI text of every BMP code point as the fast loops write it, as the
+// two bytes to store (the first in the low half): the byte itself below 80;
+// the KS X 1001 code, lead byte (80 or above) first; or 0 when the
+// character needs the careful path (no code: a numeric reference; U+0000
+// and surrogates).  The top bit of the low half tells a code from a byte.
 struct AnsiTable {
     std::uint16_t code[0x10000];
     AnsiTable() {
-        std::memcpy(code, ksxCodes(), sizeof code);
+        const std::uint16_t* codes = ksxCodes();
+        for (unsigned u = 0; u < 0x10000; ++u)
+            code[u] = static_cast<std::uint16_t>(codes[u] >> 8 | (codes[u] & 0xFF) << 8);
         for (unsigned u = 0; u < 0x80; ++u) code[u] = static_cast<std::uint16_t>(u);
         std::fill(code + 0xD800, code + 0xE000, std::uint16_t{0});
     }
@@ -71,6 +74,13 @@ struct AnsiTable {
 const std::uint16_t* ansiTable() {
     static const AnsiTable table;
     return table.code;
+}
+
+// Writes the ANSI text of an entry of the table at q; gives its length.
+inline std::size_t storeAnsi(unsigned a, char* q) {
+    q[0] = static_cast<char>(a & 0xFF);
+    q[1] = static_cast<char>(a >> 8);
+    return 1 + (a >> 7 & 1);
 }
 
 // Decodes UTF-8 as the list normalisation reads it: the bytes after a first
@@ -136,7 +146,65 @@ public:
         // The cursor lives in a register here; the careful writer works on
         // o, which is brought up to date around each of its calls.
         char* q = o;
+        // Where the 64-byte windows fail, the loop below takes the bytes up
+        // to here one character at a time.
+        std::size_t windowsFrom = i;
         while (i + 4 <= n) {
+            if (i + 64 <= n && i >= windowsFrom) {
+                // 64 bytes at a time, when they hold only ASCII and whole
+                // three-byte sequences (most Korean text): then every byte
+                // but a continuation byte begins a character, and each
+                // character is one lookup and one two-byte store, without
+                // reading them one after the other.
+                const unsigned char* const base = p + i;
+                const fastpath::Utf8Bytes kinds = fastpath::utf8Bytes64(base);
+                if ((kinds.high & 0xFFFF) == 0 && base[0] != 0 && base[1] != 0) {
+                    std::size_t k = fastpath::copyAsciiRun(base, n - i, q, fastpath::Stops::normalise);
+                    q += k;
+                    i += k;
+                    if (k != 0) continue;
+                }
+                const std::uint64_t lead = kinds.threeByteLead;
+                if ((kinds.high & ~(kinds.continuation | lead)) != 0 ||
+                    kinds.continuation != ((lead << 1) | (lead << 2))) {
+                    windowsFrom = i + 64;
+                } else {
+                    // The characters that begin before byte 62 are whole
+                    // inside the window; the next one begins at the first
+                    // beginning from byte 62 on.  Where the high bytes end
+                    // early, the window ends after them, so that the ASCII
+                    // after them goes to the run copy.
+                    const std::uint64_t starts = ~kinds.continuation;
+                    unsigned limit = 62 + static_cast<unsigned>(__builtin_ctzll(starts >> 62 | 4));
+                    std::uint64_t todo = starts & ((std::uint64_t{1} << 62) - 1);
+                    if (kinds.high != 0) {
+                        const unsigned end = 64 - static_cast<unsigned>(__builtin_clzll(kinds.high));
+                        if (end < limit) {
+                            limit = end;
+                            todo &= (std::uint64_t{1} << end) - 1;
+                        }
+                    }
+                    unsigned stop = limit;
+                    do {
+                        const unsigned k = static_cast<unsigned>(__builtin_ctzll(todo));
+                        const std::uint32_t w = fastpath::loadLittleEndian32(base + k);
+                        const std::uint32_t u3 = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
+                        // u3 for a three-byte sequence, the byte for ASCII;
+                        // chosen by a mask, as a branch here would be
+                        // mispredicted at every change between the two.
+                        const std::uint32_t three = 0 - (w >> 7 & 1);
+                        const unsigned a = table[(u3 & three) | (w & 0x7F & ~three)];
+                        if (a == 0) {
+                            stop = k;
+                            break;
+                        }
+                        q += storeAnsi(a, q);
+                        todo &= todo - 1;
+                    } while (todo != 0);
+                    i += stop;
+                    if (stop == limit) continue;
+                }
+            }
             const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
             if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
                 std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
@@ -165,10 +233,7 @@ public:
                 careful(isSurrogate(u) ? replacementCharacter : u);
                 q = o;
             } else {
-                const bool pair = a >= 0x100;
-                q[0] = static_cast<char>(pair ? a >> 8 : a);
-                q[1] = static_cast<char>(a & 0xFF);
-                q += 1 + pair;
+                q += storeAnsi(a, q);
             }
             i += length;
         }

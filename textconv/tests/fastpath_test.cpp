@@ -175,7 +175,7 @@ TEST_P(FastPaths, OutputConversionOfShortTexts) {
 
 // Read blocks of a few bytes put codes, markup, CR LF pairs and runs of
 // ASCII across block ends at every offset.
-const std::size_t blockSizes[] = {1, 2, 3, 5, 16, 17, 61, 1 << 16};
+const std::size_t blockSizes[] = {1, 2, 3, 5, 16, 17, 61, 64, 200, 1 << 16};
 
 TEST_P(FastPaths, OutputConversionOfFiles) {
     testsupport::TempDir dir;
@@ -215,6 +215,47 @@ TEST_P(FastPaths, ListNormalisationOfTextsAndFiles) {
     for (std::string text : {std::string(200001, '\xB0'), std::string(200001, 'a')}) {
         text[100000] = '\n';
         ASSERT_EQ(normaliseFile(dir, text), plainUtf8ToAnsi(text));
+    }
+}
+
+// Korean prose (Hangul and Hanja words between blanks, CR LF lines), as
+// ANSI text, with one of the pieces above now and then: long stretches that
+// the 64-byte windows take whole, broken at every kind of place.
+std::string koreanText(std::mt19937& random, const std::vector<std::string>& pieces, std::size_t length) {
+    std::string s;
+    std::size_t nextPiece = random() % 300;
+    while (s.size() < length) {
+        if (s.size() >= nextPiece) {
+            s += pieces[random() % pieces.size()];
+            nextPiece = s.size() + random() % 300;
+        }
+        unsigned kind = random() % 10, letters = 1 + random() % 5;
+        for (unsigned k = 0; k < letters; ++k) {
+            if (kind < 7) s += {static_cast<char>(0xB0 + random() % 25), static_cast<char>(0xA1 + random() % 94)};
+            else if (kind < 8) s += {static_cast<char>(0xCA + random() % 50), static_cast<char>(0xA1 + random() % 94)};
+            else s += static_cast<char>('a' + random() % 26);
+        }
+        s += random() % 8 == 0 ? "\r\n" : " ";
+    }
+    return s;
+}
+
+TEST_P(FastPaths, KoreanProseInBothDirections) {
+    testsupport::TempDir dir;
+    std::mt19937 random(17);
+    for (std::size_t block : {std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{1000}}) {
+        fastpath::setReadBlockSize(block);
+        for (int round = 0; round < 8; ++round) {
+            std::string ansi = koreanText(random, ansiPieces, 6000);
+            ASSERT_EQ(convertFile(dir, ansi), "\xEF\xBB\xBF" + plainAnsiToUtf8(ansi, true))
+                << "block " << block << ": " << testing::PrintToString(ansi);
+            // The same prose in UTF-8, broken by the UTF-8 pieces.
+            std::string utf8 = plainAnsiToUtf8(koreanText(random, {" "}, 6000), false);
+            for (std::size_t at = random() % 200; at < utf8.size(); at += random() % 300)
+                utf8.insert(at, utf8Pieces[random() % utf8Pieces.size()]);
+            ASSERT_EQ(normaliseFile(dir, utf8), plainUtf8ToAnsi(utf8))
+                << "block " << block << ": " << testing::PrintToString(utf8);
+        }
     }
 }
 
