@@ -2,6 +2,7 @@
 // their characters, numeric references and hex markup the characters they
 // name; everything else is copied.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -232,14 +233,14 @@ private:
                 // the ASCII after them goes to the run copy.
                 unsigned limit = 63 + static_cast<unsigned>(lead >> 62 & 1);
                 if (high != 0) {
-                    const unsigned lastHigh = 63 - static_cast<unsigned>(__builtin_clzll(high));
+                    const unsigned lastHigh = 63 - static_cast<unsigned>(std::countl_zero(high));
                     limit = std::min(limit, lastHigh + 1 + static_cast<unsigned>(lead >> lastHigh & 1));
                 }
                 std::uint64_t starts = ~(lead << 1);
                 if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
                 unsigned stop = limit;
                 do {
-                    const unsigned k = static_cast<unsigned>(__builtin_ctzll(starts));
+                    const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
                     const UnitEntry& e = unitAt(units, base + k);
                     std::memcpy(o, &e, 4);
                     if (e.meta & carefulFlag) {

@@ -1,15 +1,10 @@
 // Runs of plain ASCII, 16 bytes at a time.
 #include "textconv/fastpath.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define TEXTCONV_HAVE_SSE2 1
-#else
-#define TEXTCONV_HAVE_SSE2 0
-#endif
 
 namespace textconv::fastpath {
 
@@ -37,23 +32,12 @@ std::uint64_t stopMarks(std::uint64_t w, Stops stops) {
     return marks;
 }
 
-// Eight bytes with the first one in the lowest bits, so that the lowest
-// marked byte is the first in memory.
-std::uint64_t loadWord(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
-    return w;
-}
-
-unsigned firstMarked(std::uint64_t marks) { return static_cast<unsigned>(__builtin_ctzll(marks)) / 8; }
+unsigned firstMarked(std::uint64_t marks) { return static_cast<unsigned>(std::countr_zero(marks)) / 8; }
 
 std::size_t copyWords(const unsigned char* p, std::size_t n, char* out, Stops stops) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        std::uint64_t a = loadWord(p + i), b = loadWord(p + i + 8);
+        std::uint64_t a = loadLittleEndian64(p + i), b = loadLittleEndian64(p + i + 8);
         std::memcpy(out + i, p + i, 16);
         if (std::uint64_t m = stopMarks(a, stops)) return i + firstMarked(m);
         if (std::uint64_t m = stopMarks(b, stops)) return i + 8 + firstMarked(m);
@@ -77,7 +61,7 @@ std::size_t copySse2(const unsigned char* p, std::size_t n, char* out, Stops sto
         }
         // The high bit of each byte marks the bytes 80 and above.
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stop, v)));
-        if (mask != 0) return i + static_cast<unsigned>(__builtin_ctz(mask));
+        if (mask != 0) return i + static_cast<unsigned>(std::countr_zero(mask));
     }
     return i;
 }

@@ -4,12 +4,18 @@
 // tests run both.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2: every x86-64 compiler targets it (GCC and Clang say so with
+// __SSE2__, MSVC with _M_X64 or /arch:SSE2 on 32-bit x86).
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define TEXTCONV_HAVE_SSE2 1
 #include <emmintrin.h>
+#else
+#define TEXTCONV_HAVE_SSE2 0
 #endif
 
 namespace textconv::fastpath {
@@ -31,15 +37,20 @@ enum class Stops { output, normalise };
 // byte.
 std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops stops);
 
-// The eight bytes at p, the first in the lowest bits.
-inline std::uint64_t loadLittleEndian64(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
+// The sizeof(Word) bytes at p as one word, the first in the lowest bits.
+template <typename Word>
+inline Word loadLittleEndian(const unsigned char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        Word swapped = 0;
+        for (std::size_t k = 0; k < sizeof w; ++k) swapped |= static_cast<Word>(p[k]) << (8 * k);
+        w = swapped;
+    }
     return w;
 }
+inline std::uint64_t loadLittleEndian64(const unsigned char* p) { return loadLittleEndian<std::uint64_t>(p); }
+inline std::uint32_t loadLittleEndian32(const unsigned char* p) { return loadLittleEndian<std::uint32_t>(p); }
 
 // Bit k set when the top bit of byte k of x is set (x as loadLittleEndian64
 // gives it, with no bits but the top bit of each byte).
@@ -53,20 +64,10 @@ inline unsigned highByteMask8(const unsigned char* p) {
     return gatherTopBits8(loadLittleEndian64(p) & 0x8080808080808080ULL);
 }
 
-// The four bytes at p, the first in the lowest bits.
-inline std::uint32_t loadLittleEndian32(const unsigned char* p) {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap32(w);
-#endif
-    return w;
-}
-
 // Bit k set when p[k] is 80 or above, for the 64 bytes at p.
 inline std::uint64_t highBytes64(const unsigned char* p) {
     std::uint64_t mask = 0;
-#if defined(__SSE2__)
+#if TEXTCONV_HAVE_SSE2
     if (simdEnabled()) {
         for (int k = 0; k < 64; k += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
@@ -88,7 +89,7 @@ struct Utf8Bytes {
 
 inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
     Utf8Bytes b{0, 0, 0};
-#if defined(__SSE2__)
+#if TEXTCONV_HAVE_SSE2
     if (simdEnabled()) {
         const __m128i belowC0 = _mm_set1_epi8(static_cast<char>(0xC0));
         const __m128i topFour = _mm_set1_epi8(static_cast<char>(0xF0));

@@ -1,6 +1,7 @@
 // List normalisation: a list file in UTF-8 or UTF-16 (told by its byte-order
 // mark) becomes an ANSI scratch list; an ANSI file is left alone.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -175,10 +176,10 @@ public:
                     // early, the window ends after them, so that the ASCII
                     // after them goes to the run copy.
                     const std::uint64_t starts = ~kinds.continuation;
-                    unsigned limit = 62 + static_cast<unsigned>(__builtin_ctzll(starts >> 62 | 4));
+                    unsigned limit = 62 + static_cast<unsigned>(std::countr_zero(starts >> 62 | 4));
                     std::uint64_t todo = starts & ((std::uint64_t{1} << 62) - 1);
                     if (kinds.high != 0) {
-                        const unsigned end = 64 - static_cast<unsigned>(__builtin_clzll(kinds.high));
+                        const unsigned end = 64 - static_cast<unsigned>(std::countl_zero(kinds.high));
                         if (end < limit) {
                             limit = end;
                             todo &= (std::uint64_t{1} << end) - 1;
@@ -186,7 +187,7 @@ public:
                     }
                     unsigned stop = limit;
                     do {
-                        const unsigned k = static_cast<unsigned>(__builtin_ctzll(todo));
+                        const unsigned k = static_cast<unsigned>(std::countr_zero(todo));
                         const std::uint32_t w = fastpath::loadLittleEndian32(base + k);
                         const std::uint32_t u3 = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
                         // u3 for a three-byte sequence, the byte for ASCII;
