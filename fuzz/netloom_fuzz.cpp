@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/frontend.h"
 #include "fuzz/common.h"
-#include "ontology/ontology.h"
-
-#define main netloomMain
-#include "ontology/netloom.cpp"
-#undef main
+#include "ontology/netloom.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::muteStdout();
@@ -24,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string listPath = dir / "onto.lst";
     fuzz::writeFile(listPath, input);
 
-    const int status = fuzz::runOnList(netloomMain, "netloom", dir, dir / "onto.lst", listPath, input);
+    const int status = fuzz::runOnList(ontology::runNetloom, "netloom", dir, dir / "onto.lst", listPath, input);
     FUZZ_CHECK(status == 0 || status == 1, "exit status " + std::to_string(status));
     FUZZ_CHECK(!fuzz::exists(dir / "onto.asc"), "the scratch list was left behind");
     if (status == 0) {
