@@ -178,10 +178,14 @@ public:
     ~ListFile();
 
     // Normalises the list file and prints the library's lines, then either
-    // the error line (notFoundFormat with the list path, or the scratch-list
-    // line) or the encoding line.  Opens the ANSI text for reading.  False
-    // when the run ends here (the run is marked failed).
-    bool open(const char* notFoundFormat);
+    // the scratch-list error line or the encoding line.  Opens the ANSI text
+    // for reading.  False when the run ends here (the run is marked failed).
+    // When the list file is not there, nothing is printed: the program
+    // prints its own line for it, then reportNotFound() says why.
+    bool open();
+    bool notFound() const { return notFound_; }
+    // "<command>: error: cannot open the list file ...", after open() found no list file.
+    void reportNotFound();
     int encoding() const { return encoding_; }
 
     // The next record line: a piece of at most 999 bytes, its LF included
@@ -219,6 +223,8 @@ private:
     long nextLineNumber_ = 1;
     bool midLine_ = false;
     bool scratchWritten_ = false;
+    bool notFound_ = false;
+    std::string failure_;  // why the list file could not be opened
 };
 
 // ---- outputs -----------------------------------------------------------------

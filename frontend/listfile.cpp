@@ -17,7 +17,7 @@ ListFile::ListFile(Run& run, std::string listPath, std::string scratchPath)
 
 ListFile::~ListFile() { close(); }
 
-bool ListFile::open(const char* notFoundFormat) {
+bool ListFile::open() {
     // A file without a byte-order mark is read as asked, or as the library
     // guesses it: UTF-8 when it is valid UTF-8 with a three- or four-byte
     // sequence, which Korean text in UTF-8 always has.
@@ -31,9 +31,10 @@ bool ListFile::open(const char* notFoundFormat) {
                                             &utf8WithoutBom);
     const int err = errno;
     if (encoding_ == textconv::listNotFound) {
-        run_.say(notFoundFormat, listPath_.c_str());
         if (failure.empty()) failure = "cannot open the list file " + listPath_ + ": " + std::strerror(err ? err : ENOENT);
-        run_.error("%s", failure.c_str());
+        failure_ = failure;
+        notFound_ = true;
+        run_.markFailed();
         return false;
     }
     if (encoding_ == textconv::scratchNotCreatable) {
@@ -56,6 +57,8 @@ bool ListFile::open(const char* notFoundFormat) {
     }
     return true;
 }
+
+void ListFile::reportNotFound() { run_.error("%s", failure_.c_str()); }
 
 bool ListFile::nextLine(std::string& line) {
     for (;;) {

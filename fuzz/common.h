@@ -1,8 +1,9 @@
-// Helpers shared by the fuzz targets: a fresh folder per input, whole-file
-// reading and writing, a check that aborts with a message, and the
-// well-formedness check of XML outputs (libxml2).
+// Helpers shared by the fuzz targets: a check that aborts with a message,
+// the well-formedness check of XML outputs (libxml2) and the whole run of a
+// program on an input.  Folders and files go through the test helpers.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <libxml/parser.h>
+
+#include "testsupport/support.h"
 
 namespace fuzz {
 
@@ -37,54 +40,24 @@ inline void keepReportChannel() {
         if (!(cond)) ::fuzz::fail(#cond, (detail));       \
     } while (0)
 
-inline std::string readFile(const std::string& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[1 << 14];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-inline bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
-inline void writeFile(const std::string& path, std::string_view bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) fail("cannot create a fuzz input file", path);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-        fail("cannot write a fuzz input file", path);
-}
+using testsupport::exists;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A fresh folder for one input, in memory (/dev/shm) when the machine has it.
-class Folder {
+class Folder : public testsupport::TempDir {
 public:
-    Folder() {
-        static const std::string base = [] {
-            std::error_code ec;
-            if (std::filesystem::is_directory("/dev/shm", ec)) return std::string("/dev/shm");
-            return std::filesystem::temp_directory_path().string();
-        }();
-        std::string pattern = base + "/halvane-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) fail("cannot create a temporary folder", pattern);
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    Folder() : TempDir(base()) {}
 
 private:
-    std::string path_;
+    static const std::string& base() {
+        static const std::string path = [] {
+            std::error_code ec;
+            if (std::filesystem::is_directory("/dev/shm", ec)) return std::string("/dev/shm");
+            return testsupport::utf8Path(std::filesystem::temp_directory_path());
+        }();
+        return path;
+    }
 };
 
 // True when bytes is a well-formed XML document; message tells why not.
@@ -160,6 +133,18 @@ inline int runOnList(int (*programMain)(int, char**), const char* program, const
     FUZZ_CHECK(readFile(listPath) == list, "the list file changed");
     checkNoPartialFiles(dir);
     return status;
+}
+
+// Writes the input as the list file listName in a fresh folder dir, runs the
+// program's run function on argument there, and checks what every run keeps
+// (see runOnList).  Returns the exit status.
+inline int runOnInput(int (*programMain)(int, char**), const char* program, const Folder& dir,
+                      const std::string& listName, const std::string& argument, const std::uint8_t* data,
+                      std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string listPath = dir / listName;
+    writeFile(listPath, input);
+    return runOnList(programMain, program, dir, dir / argument, listPath, input);
 }
 
 // Standard output carries the programs' lines: not wanted while fuzzing.

@@ -4,14 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/frontend.h"
 #include "fuzz/common.h"
 #include "maps/frame.h"
-#include "menu/kml.h"
-
-#define main globewellMain
-#include "maps/globewell.cpp"
-#undef main
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::muteStdout();
@@ -19,12 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::Folder dir;
-    const std::string listPath = dir / "hall.lst";
-    fuzz::writeFile(listPath, input);
-
-    const int status = fuzz::runOnList(globewellMain, "globewell", dir, dir / "hall", listPath, input);
+    const int status = fuzz::runOnInput(maps::runGlobewell, "globewell", dir, "hall.lst", "hall", data, size);
     FUZZ_CHECK(status == 0, "exit status " + std::to_string(status));
     FUZZ_CHECK(fuzz::exists(dir / "hall.kml"), "status 0 without the KML");
     fuzz::checkXmlOutput(dir / "hall.kml");

@@ -6,11 +6,6 @@
 
 #include "fuzz/common.h"
 #include "maps/frame.h"
-#include "maps/naver_page.h"
-
-#define main markwellMain
-#include "maps/markwell.cpp"
-#undef main
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::muteStdout();
@@ -18,12 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::Folder dir;
-    const std::string listPath = dir / "hall.lst";
-    fuzz::writeFile(listPath, input);
-
-    const int status = fuzz::runOnList(markwellMain, "markwell", dir, dir / "hall", listPath, input);
+    const int status = fuzz::runOnInput(maps::runMarkwell, "markwell", dir, "hall.lst", "hall", data, size);
     FUZZ_CHECK(status == 0, "exit status " + std::to_string(status));
     FUZZ_CHECK(fuzz::exists(dir / "hallNmap.htm"), "status 0 without the page");
     fuzz::checkScriptElements(dir / "hallNmap.htm");

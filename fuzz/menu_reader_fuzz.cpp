@@ -24,7 +24,7 @@ void readAs(const fuzz::Folder& dir, const std::string& listPath, const std::str
     menu::MenuScript script;
     {
         frontend::ListFile list(run, listPath, dir / "menu.asc");
-        FUZZ_CHECK(list.open("Lst File \"%s\" Not Found!\n"), "the list file could not be opened");
+        FUZZ_CHECK(list.open(), "the list file could not be opened");
         menu::readMenuScript(list, script, capacity);
         list.close();
     }

@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/frontend.h"
 #include "fuzz/common.h"
-#include "ontology/ontology.h"
-
-#define main netloomMain
-#include "ontology/netloom.cpp"
-#undef main
+#include "ontology/netloom.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::muteStdout();
@@ -19,12 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::Folder dir;
-    const std::string listPath = dir / "onto.lst";
-    fuzz::writeFile(listPath, input);
-
-    const int status = fuzz::runOnList(netloomMain, "netloom", dir, dir / "onto.lst", listPath, input);
+    const int status = fuzz::runOnInput(ontology::runNetloom, "netloom", dir, "onto.lst", "onto.lst", data, size);
     FUZZ_CHECK(status == 0 || status == 1, "exit status " + std::to_string(status));
     FUZZ_CHECK(!fuzz::exists(dir / "onto.asc"), "the scratch list was left behind");
     if (status == 0) {

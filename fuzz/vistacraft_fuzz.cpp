@@ -13,13 +13,9 @@
 #include "frontend/frontend.h"
 #include "fuzz/common.h"
 #include "scene/parser.h"
-#include "scene/run_paths.h"
 #include "scene/scene_model.h"
+#include "scene/vistacraft.h"
 #include "scene/writers.h"
-
-#define main vistacraftMain
-#include "scene/main.cpp"
-#undef main
 
 namespace {
 
@@ -48,7 +44,7 @@ bool placePanoramas(const fuzz::Folder& dir, const std::string& listPath, const 
     auto model = std::make_unique<scene::SceneModel>();
     {
         frontend::ListFile list(run, listPath, dir / "scenes.asc");
-        if (!list.open("%s")) return false;
+        if (!list.open()) return false;
         scene::parseSceneScript(list, *model);
     }
     bool all = true;
@@ -93,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(listPath, script);
     const bool panoramas = placePanoramas(dir, listPath, pano);
 
-    const int status = fuzz::runOnList(vistacraftMain, "vistacraft", dir, dir / "Tour.lst", listPath, script);
+    const int status = fuzz::runOnList(scene::runVistacraft, "vistacraft", dir, dir / "Tour.lst", listPath, script);
     FUZZ_CHECK(status == 0 || status == 1, "exit status " + std::to_string(status));
     FUZZ_CHECK(status == 0 || !panoramas, "the run failed although every scene has its pano.xml");
     fuzz::checkXmlOutput(dir / "Tour.xml");

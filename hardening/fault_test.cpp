@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/programs.h"
 #include "testsupport/support.h"
 
 namespace {
@@ -33,74 +34,16 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-struct Output {
-    std::string name;
-    const char* errorLine;  // the program's line on standard output, or nullptr (error on stderr only)
-    bool converted;         // through the output scratch file (begins with a byte-order mark)
-};
-
-struct Program {
-    const char* name;
-    std::string argument;
-    std::string listName;
-    std::string fixture;                // source path of the list file
-    std::vector<std::string> panorama;  // scene folders given the fixture's pano.xml (Vistacraft)
-    std::vector<Output> outputs;
-    std::string scratchList;
-    std::string outputScratch;
-    const char* notFound;  // the program's line for a list file it cannot read
-};
-
-// Test names and messages show the program's name (not the raw bytes of the
-// record, whose padding is uninitialised).
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-std::vector<Program> programs() {
-    return {
-        {"vistacraft", "Tour.lst", "Tour.lst", "scene/tests/fixtures/small/Tour.lst", {"hall", "court"},
-         {{"Tour.xml", "Xml Script Code Conversion Error!", true},
-          {"Tour.htm", nullptr, false},
-          {"Tourscene.htm", nullptr, false},
-          {"loadPanoScene.xml", nullptr, false}},
-         "Tour.asc", "Tour.tmp", "Lst File"},
-        {"portalcraft", "hall", "hall.lst", "menu/tests/fixtures/example/hall.lst", {},
-         {{"hallf.xml", "Enty File Code Conversion Error!", true},
-          {"hallm.xml", "Menu File Code Conversion Error!", true},
-          {"hallg.xml", "GIS File Code Conversion Error!", true},
-          {"hall.kml", "KML File Code Conversion Error!", true},
-          {"index.htm", nullptr, false}},
-         "hall.asc", "hall.txt", "Lst File"},
-        {"netloom", "onto.lst", "onto.lst", "ontology/tests/fixtures/reading_circle.lst", {},
-         {{"onto.htm", "Output File Encoding Conversion Error.", true}},
-         "onto.asc", "onto.out", "Ontology Plan"},
-        {"markwell", "hall", "hall.lst", "menu/tests/fixtures/example/hall.lst", {},
-         {{"hallNmap.htm", "Script File Code Conversion Error!", true}},
-         "hall.asc", "hall.txt", "Lst File"},
-        {"globewell", "hall", "hall.lst", "menu/tests/fixtures/example/hall.lst", {},
-         {{"hall.kml", "KML File Code Conversion Error!", true}},
-         "hall.asc", "hall.txt", "Lst File"},
-    };
-}
-
-std::string earlier(const std::string& name) { return "earlier " + name + "\n"; }
+using Output = testsupport::ProgramOutput;
+using Program = testsupport::ProgramCase;
+using testsupport::earlier;
 
 // A folder with the program's list file (UTF-8 with byte-order mark, so that
 // a scratch list is written, or ANSI), its panoramas, and an earlier version
 // of every output.
 class Site {
 public:
-    Site(const Program& p, bool bom) : program_(p) {
-        fs::create_directory(dir());
-        list_ = (bom ? testsupport::bom : std::string()) + testsupport::readFile(testsupport::sourcePath(p.fixture));
-        testsupport::writeFile(path(p.listName), list_);
-        for (const std::string& scene : p.panorama) {
-            fs::create_directory(path(scene));
-            testsupport::writeFile(path(scene + "/pano.xml"),
-                                   testsupport::readFile(testsupport::sourcePath(
-                                       "scene/tests/fixtures/small/" + scene + "/pano.xml")));
-        }
-        for (const Output& o : p.outputs) testsupport::writeFile(path(o.name), earlier(o.name));
-    }
+    Site(const Program& p, bool bom) : program_(p) { list_ = testsupport::laySite(p, dir(), bom); }
 
     const TempDir& temp() const { return temp_; }
     std::string dir() const { return temp_ / "site"; }
@@ -358,29 +301,6 @@ TEST_P(Faults, ListVanishesAfterNormalisation) {
     EXPECT_FALSE(fs::exists(site.path(p.scratchList)));
 }
 
-// A list file that is not there, or that cannot be read (a folder stands
-// at its name): the program's own line, status 1, no output touched.  (An
-// unreadable list once gave outputs of an empty list over the earlier ones.)
-TEST_P(Faults, ListMissingOrUnreadable) {
-    const Program& p = GetParam();
-    for (bool folder : {false, true}) {
-        SCOPED_TRACE(folder ? "a folder at the list's name" : "no list");
-        Site site(p, true);
-        fs::remove(site.path(p.listName));
-        if (folder) fs::create_directory(site.path(p.listName));
-        testsupport::Result r = site.run();
-        EXPECT_EQ(r.status, 1) << diagnostics(r);
-        EXPECT_NE(r.out.find(std::string(p.notFound) + " \"" + p.listName + "\" Not Found!"), std::string::npos)
-            << diagnostics(r);
-        // Standard error tells why, whatever the line on standard output.
-        const std::string why = folder ? ": error: cannot read " : ": error: cannot open the list file ";
-        EXPECT_NE(r.err.find(std::string(p.name) + why + p.listName), std::string::npos) << diagnostics(r);
-        for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
-        EXPECT_FALSE(fs::exists(site.path(p.scratchList)));
-        EXPECT_FALSE(fs::exists(site.path(p.outputScratch)));
-    }
-}
-
 // Runs the program with standard output on /dev/full or on a pipe whose
 // reader has gone; standard error is captured.
 testsupport::Result runWithBrokenStdout(const Program& p, const std::vector<std::string>& args,
@@ -436,43 +356,7 @@ TEST_P(Faults, StandardOutputNotWritable) {
     }
 }
 
-// Options before "--", the path after it; usage errors touch nothing.
-TEST_P(Faults, CommandLineOptions) {
-    const Program& p = GetParam();
-    Site site(p, false);
-    auto run = [&](std::vector<std::string> args) {
-        return testsupport::run(testsupport::programPath(p.name), args, site.dir());
-    };
-    testsupport::Result r = run({"--help"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    for (const std::string& part : {std::string("Usage: "), std::string("--encoding=ansi|utf-8"),
-                                   std::string("Exit status:"), std::string(p.name) + "(1)"})
-        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
-    r = run({"-h"});
-    EXPECT_EQ(r.status, 0);
-    r = run({"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;  // one line: the name and version
-    for (std::vector<std::string> args : {std::vector<std::string>{"--verbose"}, {p.argument, "--verbose"},
-                                          {"--encoding=latin1", p.argument}}) {
-        r = run(args);
-        EXPECT_EQ(r.status, 2) << diagnostics(r);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind(std::string(p.name) + ": error: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
-    }
-    EXPECT_NE(run({"--verbose"}).err.find("unknown option '--verbose'"), std::string::npos);
-    for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
-
-    // An ANSI list read as ANSI on request, given after "--".
-    r = run({"--encoding=ansi", "--", p.argument});
-    EXPECT_EQ(r.status, 0) << diagnostics(r);
-    EXPECT_NE(r.out.find("Text Encoding of LST file: 0 "), std::string::npos) << r.out;
-    for (const Output& o : p.outputs) EXPECT_FALSE(site.untouched(o)) << o.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, Faults, ::testing::ValuesIn(programs()),
+INSTANTIATE_TEST_SUITE_P(Programs, Faults, ::testing::ValuesIn(testsupport::programCases()),
                          [](const ::testing::TestParamInfo<Program>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,41 +1,84 @@
 #include "maps/frame.h"
 
+#include "maps/naver_page.h"
 #include "menu/coordinates.h"
-
-#include <string_view>
-#include <vector>
+#include "menu/kml.h"
+#include "menu/menu_script.h"
 
 namespace maps {
 
-Names formNames(const std::string& argument, const char* outputSuffix) {
+std::optional<Names> formNames(const std::string& argument, MapOutput output) {
     Names names;
-    names.argument = argument;
-    frontend::StemNames stem = frontend::stemNames(argument);
+    const frontend::StemNames stem = frontend::stemNames(argument);
     names.stem = stem.stem;
-    names.listPath = stem.listPath;
-    names.outputPath = names.stem + outputSuffix;
-    names.scratchPath = names.stem + ".txt";
-    names.scratchListPath = names.stem + ".asc";
     names.baseName = std::string(frontend::lastComponent(names.stem));
+    names.listPath = stem.listPath;
+    names.scratchListPath = names.stem + ".asc";
+    names.scratchPath = names.stem + ".txt";
+    switch (output) {
+    case MapOutput::naverPage: names.outputPath = names.stem + "Nmap.htm"; break;
+    case MapOutput::kml: names.outputPath = names.stem + ".kml"; break;
+    }
     return names;
 }
+
+std::vector<std::string> Names::written() const { return {scratchPath, scratchListPath, outputPath}; }
+
+namespace {
+
+// Each program's own console lines.
+void sayOutputPath(frontend::Run& run, MapOutput output, const std::string& path) {
+    switch (output) {
+    case MapOutput::naverPage: run.say("Nmap File: %s\n", path.c_str()); break;
+    case MapOutput::kml: run.say("KML File: %s\n", path.c_str()); break;
+    }
+}
+
+void sayCreated(frontend::Run& run, MapOutput output, const std::string& path) {
+    switch (output) {
+    case MapOutput::naverPage: run.say("Naver Map API Script File %s has been Created.\n", path.c_str()); break;
+    case MapOutput::kml: run.say("KML File %s has been Created.\n", path.c_str()); break;
+    }
+}
+
+void sayConversionError(frontend::Run& run, MapOutput output) {
+    switch (output) {
+    case MapOutput::naverPage: run.say("Script File Code Conversion Error!\n"); break;
+    case MapOutput::kml: run.say("KML File Code Conversion Error!\n"); break;
+    }
+}
+
+// The output's ANSI text for the read and split menu script.
+void writeOutput(MapOutput output, textconv::TextWriter& out, const Names& names, const menu::MenuScript& menu) {
+    switch (output) {
+    case MapOutput::naverPage: writeNaverPage(out, menu); break;
+    // The folder of placemarks is named by the base name.
+    case MapOutput::kml: menu::writeKml(out, frontend::commandTextAnsi(names.baseName), menu); break;
+    }
+}
+
+}  // namespace
 
 int runMapProgram(const MapProgram& program, int argc, char** argv) {
     frontend::Run run(program.info, argc, argv);
     if (!run.begin()) return run.exitStatus();
 
-    const Names names = formNames(run.argument(), program.outputSuffix);
+    const Names names = *formNames(run.argument(), program.output);
     run.say("List File: %s\n", names.listPath.c_str());
-    program.sayOutputPath(run, names.outputPath);
+    sayOutputPath(run, program.output, names.outputPath);
 
     // The scratch text is "%s.txt", and editors save list files from
     // Notepad as .txt: such a list would be overwritten and deleted.
-    if (frontend::refuseListClash(run, names.listPath,
-                                  {names.scratchPath, names.scratchListPath, names.outputPath}))
-        return run.exitStatus();
+    if (frontend::refuseListClash(run, names.listPath, names.written())) return run.exitStatus();
 
     frontend::ListFile list(run, names.listPath, names.scratchListPath);
-    if (!list.open("Lst File \"%s\" Not Found!\n")) return run.exitStatus();
+    if (!list.open()) {
+        if (list.notFound()) {
+            run.say("Lst File \"%s\" Not Found!\n", names.listPath.c_str());
+            list.reportNotFound();
+        }
+        return run.exitStatus();
+    }
     menu::MenuScript menu;
     menu::readMenuScript(list, menu, menu::mapSiteCapacity);
     list.close();
@@ -44,7 +87,7 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
 
     frontend::ScratchOutput scratch(run, names.scratchPath);
     const bool written = scratch.write([&](textconv::TextWriter& out) {
-        program.write(run, out, names, menu);
+        writeOutput(program.output, out, names, menu);
         return true;
     });
     if (!written) {
@@ -54,10 +97,10 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
         run.markFailed();
         return run.exitStatus();
     }
-    if (scratch.convertTo(names.outputPath))
-        program.sayCreated(run, names.outputPath);
-    else {
-        program.sayConversionError(run);
+    if (scratch.convertTo(names.outputPath)) {
+        sayCreated(run, program.output, names.outputPath);
+    } else {
+        sayConversionError(run, program.output);
         run.error("%s was not written", names.outputPath.c_str());
     }
     scratch.remove();

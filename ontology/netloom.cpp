@@ -1,26 +1,39 @@
-// Netloom: turns an ontology data file into one HTML page that draws the
-// ontology as a vis.js network.
-//
-//   netloom <Ontology Data File>
-//
-// The argument names the file with an extension; whatever the extension,
-// the file read is the stem with ".lst", and the page is the stem with
-// ".htm".  The stem ends at the first dot of the last path component.
+// Netloom's run: names, normalisation and reading of the ontology data
+// file, the checks of its names, the page through its scratch file.
+#include "ontology/netloom.h"
+
 #include <string>
 #include <string_view>
 
 #include "frontend/frontend.h"
 #include "ontology/ontology.h"
 
+namespace ontology {
+
+std::optional<Names> formNames(const std::string& argument) {
+    const std::size_t dot = frontend::firstExtensionDot(argument);
+    if (dot == std::string::npos) return std::nullopt;
+    Names names;
+    names.stem = argument.substr(0, dot);
+    names.baseName = std::string(frontend::lastComponent(names.stem));
+    names.listPath = names.stem + ".lst";
+    names.scratchListPath = names.stem + ".asc";
+    names.scratchPath = names.stem + ".out";
+    names.pagePath = names.stem + ".htm";
+    return names;
+}
+
+std::vector<std::string> Names::written() const { return {scratchListPath, scratchPath, pagePath}; }
+
 namespace {
 
-const frontend::ProgramInfo netloomInfo = {
-    "netloom",
-    "\nUsage: Netloom <Ontology Data File> \n",
-    "\nVisualization Script Converter 3.0 (2017/06/12)",
-    "Reads the ontology data file Name.lst (give it with an extension: the file\n"
-    "read is always Name.lst) and writes the network page Name.htm beside it, which\n"
-    "draws the classes, nodes and links with vis-network.\n",
+const frontend::ProgramInfo programInfo{
+    .command = "netloom",
+    .usage = "\nUsage: Netloom <Ontology Data File> \n",
+    .banner = "\nVisualization Script Converter 3.0 (2017/06/12)",
+    .about = "Reads the ontology data file Name.lst (give it with an extension: the file\n"
+             "read is always Name.lst) and writes the network page Name.htm beside it, which\n"
+             "draws the classes, nodes and links with vis-network.\n",
 };
 
 // Why a line of the checks of the node and link lists fails the run.
@@ -33,31 +46,31 @@ const char* invalidReason(const std::string& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    frontend::Run run(netloomInfo, argc, argv);
+int runNetloom(int argc, char** argv) {
+    frontend::Run run(programInfo, argc, argv);
     if (!run.begin()) return run.exitStatus();
 
-    const std::string& argument = run.argument();
-    const std::size_t dot = frontend::firstExtensionDot(argument);
-    if (dot == std::string::npos) {
+    const std::optional<Names> names = formNames(run.argument());
+    if (!names) {
         run.refuse("give the ontology data file with its extension (for example onto.lst): %s",
-                   argument.c_str());
+                   run.argument().c_str());
         return run.exitStatus();
     }
-    const std::string stem = argument.substr(0, dot);
-    const std::string baseName(frontend::lastComponent(stem));
-    const std::string listPath = stem + ".lst";
-    const std::string scratchListPath = stem + ".asc";
-    const std::string scratchPath = stem + ".out";
-    const std::string pagePath = stem + ".htm";
-    if (frontend::refuseListClash(run, listPath, {scratchListPath, scratchPath, pagePath}))
-        return run.exitStatus();
+    const std::string& listPath = names->listPath;
+    const std::string& pagePath = names->pagePath;
+    if (frontend::refuseListClash(run, listPath, names->written())) return run.exitStatus();
 
-    ontology::OntologyModel model;
+    OntologyModel model;
     {
-        frontend::ListFile list(run, listPath, scratchListPath);
-        if (!list.open("Ontology Plan \"%s\" Not Found!\n")) return run.exitStatus();
-        ontology::OntologyReader reader(model, [&list](const std::string& message) {
+        frontend::ListFile list(run, listPath, names->scratchListPath);
+        if (!list.open()) {
+            if (list.notFound()) {
+                run.say("Ontology Plan \"%s\" Not Found!\n", listPath.c_str());
+                list.reportNotFound();
+            }
+            return run.exitStatus();
+        }
+        OntologyReader reader(model, [&list](const std::string& message) {
             list.warn("%s", frontend::consoleText(message).c_str());
         });
         std::string line;
@@ -66,7 +79,7 @@ int main(int argc, char** argv) {
         list.close();
     }
 
-    const bool resolved = ontology::resolve(model, [&](const std::string& line) {
+    const bool resolved = resolve(model, [&](const std::string& line) {
         const std::string text = frontend::consoleText(line);
         run.say("%s", text.c_str());
         std::string_view what(text);
@@ -78,12 +91,12 @@ int main(int argc, char** argv) {
         run.error("%s was not written", pagePath.c_str());
         return run.exitStatus();
     }
-    ontology::replaceUnderscores(model);
+    replaceUnderscores(model);
 
-    frontend::ScratchOutput scratch(run, scratchPath);
-    const std::string baseNameAnsi = frontend::commandTextAnsi(baseName);
+    frontend::ScratchOutput scratch(run, names->scratchPath);
+    const std::string baseNameAnsi = frontend::commandTextAnsi(names->baseName);
     if (!scratch.write([&](textconv::TextWriter& out) {
-            ontology::writeNetworkPage(out, model, baseNameAnsi);
+            writeNetworkPage(out, model, baseNameAnsi);
             return true;
         })) {
         run.markFailed();
@@ -92,10 +105,12 @@ int main(int argc, char** argv) {
     if (!scratch.convertTo(pagePath)) {
         // The output scratch file stays for inspection.
         run.say("Output File Encoding Conversion Error.\n");
-        run.error("%s was not written; the page's text is left in %s", pagePath.c_str(), scratchPath.c_str());
+        run.error("%s was not written; the page's text is left in %s", pagePath.c_str(), names->scratchPath.c_str());
         return run.exitStatus();
     }
     run.say("Visualization Script %s has been Created.\n", pagePath.c_str());
     scratch.remove();
     return run.exitStatus();
 }
+
+}  // namespace ontology

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,8 @@ std::string utf8Path(const fs::path& path) {
     std::u8string s = path.u8string();
     return std::string(s.begin(), s.end());
 }
+
+TempDir::TempDir() : TempDir(utf8Path(fs::temp_directory_path())) {}
 
 TempDir::~TempDir() {
     std::error_code ec;
@@ -104,6 +107,15 @@ std::string consoleText(const std::string& bytes) {
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
     std::string text = textconv::ansiToUtf8(lf);
     return consoleBytes(text) == bytes ? text : bytes;
+}
+
+int runCommand(const std::string& commandLine, std::string& out, std::string& err) {
+    TempDir capture;
+    const std::string outPath = capture / "out", errPath = capture / "err";
+    const int status = std::system((commandLine + " >" + outPath + " 2>" + errPath).c_str());
+    out = readFile(outPath);
+    err = readFile(errPath);
+    return status;
 }
 
 bool scriptsParse(const std::string& htmlPath, std::string* message) {

@@ -1,5 +1,6 @@
-// Helpers for the end-to-end tests: temporary folders, files, running a
-// built program, and the real parsers (xmllint, node) that check outputs.
+// Helpers for the tests, the fuzz targets and the fault injection:
+// temporary folders, files, running a built program or a tool, and the real
+// parsers (xmllint, node) that check outputs.  Nothing here needs GoogleTest.
 #pragma once
 
 #include <filesystem>
@@ -12,10 +13,12 @@ namespace testsupport {
 
 inline const std::string bom = "\xEF\xBB\xBF";
 
-// A fresh folder below the system's temporary folder, removed on destruction.
+// A fresh folder below the system's temporary folder (or below parent),
+// removed on destruction.
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -75,6 +78,10 @@ struct Result {
 // with CR LF, and left as they are when they are not exactly that form.
 Result run(const std::string& program, const std::vector<std::string>& args,
            const std::string& cwd);
+
+// Runs a command line through the shell with its standard output and error
+// captured; returns what std::system returns.
+int runCommand(const std::string& commandLine, std::string& out, std::string& err);
 
 // xmllint --noout on a file; message holds what it printed.  On Windows,
 // where the tests run under wine without these tools, the file is kept in

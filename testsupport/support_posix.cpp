@@ -17,8 +17,8 @@ namespace testsupport {
 bool checkScript(const std::string& jsPath, std::string* message);
 std::string consoleText(const std::string& bytes);
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "halvane-test-XXXXXX").string();
+TempDir::TempDir(const std::string& parent) {
+    std::string pattern = parent + "/halvane-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
@@ -64,10 +64,9 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
 }
 
 static bool runTool(const std::string& commandLine, std::string* message) {
-    TempDir capture;
-    std::string log = capture / "log";
-    int rc = std::system((commandLine + " >" + log + " 2>&1").c_str());
-    if (message) *message = readFile(log);
+    std::string out, err;
+    const int rc = runCommand(commandLine, out, err);
+    if (message) *message = out + err;
     return rc == 0;
 }
 

@@ -76,8 +76,8 @@ bool keepForHost(const std::string& path, const std::string& suffix) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    const fs::path base = fs::temp_directory_path();
+TempDir::TempDir(const std::string& parent) {
+    const fs::path base = fsPath(parent);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fs::path candidate = base / ("halvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                      std::to_string(counter++));

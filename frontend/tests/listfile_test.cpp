@@ -32,7 +32,7 @@ std::vector<Line> readAll(const std::string& listBytes, std::string* err = nullp
     {
         EXPECT_TRUE(run.begin());
         ListFile list(run, dir / "a.lst", dir / "a.asc");
-        EXPECT_TRUE(list.open("Lst File \"%s\" Not Found!\n"));
+        EXPECT_TRUE(list.open());
         if (encoding) *encoding = list.encoding();
         std::string line;
         while (list.nextLine(line)) lines.push_back({list.lineNumber(), line});
@@ -125,11 +125,17 @@ TEST(ListFile, MissingListFailsTheRun) {
     testsupport::TempDir dir;
     frontend::Run run(info, 1, argv);
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     ListFile list(run, dir / "none.lst", dir / "none.asc");
-    EXPECT_FALSE(list.open("Lst File \"%s\" Not Found!\n"));
-    std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Lst File \"" + (dir / "none.lst") + "\" Not Found!\n");
+    EXPECT_FALSE(list.open());
+    EXPECT_TRUE(list.notFound());
+    // The program prints its own line; the list file prints nothing of its own
+    // until asked why.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(run.exitStatus(), exitFailed);
+    list.reportNotFound();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error: cannot open the list file " + (dir / "none.lst")), std::string::npos) << err;
 }
 
 }  // namespace

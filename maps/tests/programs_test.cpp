@@ -180,57 +180,6 @@ TEST(MapPrograms, KeepsTheHundredthSiteAndIgnoresTheHundredAndFirst) {
     EXPECT_TRUE(testsupport::xmlWellFormed(dir / "many.kml"));
 }
 
-TEST(MapPrograms, RefusesAListPathTheRunWritesOrDeletes) {
-    struct Case {
-        const char* program;
-        const char* list;
-        bool renameAdvice;
-    };
-    const Case cases[] = {
-        {"markwell", "hall.txt", true},  {"markwell", "hall.asc", false}, {"globewell", "hall.txt", true},
-        {"globewell", "hall.asc", false}, {"globewell", "hall.kml", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + c.list);
-        TempDir dir;
-        const std::string list = fixture("hall.lst");
-        writeFile(dir / c.list, list);
-        Result r = testsupport::run(testsupport::programPath(c.program), {c.list}, dir.path());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(readFile(dir / c.list), list);
-        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{c.list});
-        EXPECT_NE(r.err.find(std::string(c.program) + ": error: "), std::string::npos) << r.err;
-        if (c.renameAdvice) {
-            EXPECT_NE(r.err.find("hall.lst"), std::string::npos) << r.err;
-        }
-        EXPECT_EQ(r.out.find("Text Encoding"), std::string::npos);
-    }
-}
-
-TEST(MapPrograms, MissingListAndUsage) {
-    TempDir dir;
-    Result page = markwell(dir, {"none"});
-    EXPECT_EQ(page.status, 1);
-    EXPECT_EQ(page.out, header(markwellBanner) +
-                            "List File: none.lst\n"
-                            "Nmap File: noneNmap.htm\n"
-                            "Lst File \"none.lst\" Not Found!\n");
-    Result kml = globewell(dir, {"none.lst"});
-    EXPECT_EQ(kml.status, 1);
-    EXPECT_EQ(kml.out, header(globewellBanner) +
-                           "List File: none.lst\n"
-                           "KML File: none.kml\n"
-                           "Lst File \"none.lst\" Not Found!\n");
-    EXPECT_TRUE(listDir(dir.path()).empty());
-
-    Result usage = markwell(dir, {});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.out, "\nUsage: Markwell <Halvane Menu Script>  \n");
-    usage = globewell(dir, {});
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.out, "\nUsage: Globewell <Halvane Menu Script>  \n");
-}
-
 TEST(MapPrograms, CoordinateThatIsNotANumber) {
     TempDir dir;
     writeFile(dir / "typo.lst", menuScript("#SITE\n"

@@ -129,35 +129,6 @@ TEST(Portalcraft, NamesFromTheArgument) {
     EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{"a.b"});
 }
 
-TEST(Portalcraft, RefusesAListFileThatTheRunWouldWriteOrDelete) {
-    for (const char* name : {"hall.txt", "hall.asc", "hall.kml", "index.htm"}) {
-        SCOPED_TRACE(name);
-        TempDir dir;
-        const std::string list = bom + fixture("example/hall.lst");  // UTF-8: a scratch list would be written
-        writeFile(dir / name, list);
-        testsupport::Result r = testsupport::run(portalcraft(), {name}, dir.path());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("portalcraft: error: the list file " + std::string(name)), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("Text Encoding"), std::string::npos) << r.out;
-        EXPECT_EQ(readFile(dir / name), list);
-        EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{name});
-    }
-}
-
-TEST(Portalcraft, UsageAndMissingListFile) {
-    TempDir dir;
-    testsupport::Result usage = testsupport::run(portalcraft(), {}, dir.path());
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.out, "\nUsage: Portalcraft <Halvane Menu Script>  \n");
-
-    testsupport::Result missing = testsupport::run(portalcraft(), {"nothere"}, dir.path());
-    EXPECT_EQ(missing.status, 1);
-    const std::string tail = "HTML File: index.htm\n\nLst File \"nothere.lst\" Not Found!\n";
-    ASSERT_GE(missing.out.size(), tail.size());
-    EXPECT_EQ(missing.out.substr(missing.out.size() - tail.size()), tail);
-    EXPECT_TRUE(testsupport::listDir(dir.path()).empty());
-}
-
 // A conversion that fails (a folder stands where the menu file goes) does
 // not stop the run: the other files and the start page are written, and the
 // run ends with status 1.

@@ -38,7 +38,7 @@ Read readScript(const std::string& bytes, int capacity = menu::portalSiteCapacit
     testing::internal::CaptureStderr();
     {
         frontend::ListFile list(run, path, dir / "m.asc");
-        if (list.open("Lst File \"%s\" Not Found!\n")) {
+        if (list.open()) {
             menu::readMenuScript(list, read.menu, capacity);
             list.close();
         }

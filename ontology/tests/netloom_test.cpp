@@ -142,42 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- command line and files ---------------------------------------------------------
 
-TEST(Netloom, UsageAndRefusedArguments) {
+// The file must be given with an extension.
+TEST(Netloom, RefusesAnArgumentWithoutAnExtension) {
     TempDir dir;
-    auto r = netloom({}, dir);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "\nUsage: Netloom <Ontology Data File> \n");
-
     writeFile(dir / "onto.lst", fixture("reading_circle.lst"));
     for (const char* argument : {"onto", ".lst", "my.dir/onto"}) {
         if (std::string(argument) == "my.dir/onto") std::filesystem::create_directory(dir / "my.dir");
-        r = netloom({argument}, dir);
+        auto r = netloom({argument}, dir);
         EXPECT_EQ(r.status, 2) << argument;
         EXPECT_EQ(r.out.rfind(banner + "\n", 0), 0u);
         EXPECT_EQ(r.out.find("Text Encoding"), std::string::npos) << argument;
         EXPECT_NE(r.err.find("extension"), std::string::npos) << r.err;
     }
     EXPECT_EQ(testsupport::listDir(dir.path()), (std::vector<std::string>{"my.dir", "onto.lst"}));
-}
-
-TEST(Netloom, RefusesAListFileThatIsAlsoAnOutput) {
-    TempDir dir;
-    const std::string list = fixture("reading_circle.lst");
-    writeFile(dir / "onto.lst", list);
-    testsupport::linkFile("onto.lst", dir / "onto.htm");
-    auto r = netloom({"onto.lst"}, dir);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out.find("Text Encoding"), std::string::npos);
-    EXPECT_EQ(readFile(dir / "onto.lst"), list);
-    EXPECT_EQ(testsupport::listDir(dir.path()), (std::vector<std::string>{"onto.htm", "onto.lst"}));
-}
-
-TEST(Netloom, ListFileNotFound) {
-    TempDir dir;
-    auto r = netloom({"onto.lst"}, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(outputFrom(r.out, "Ontology Plan"), "Ontology Plan \"onto.lst\" Not Found!\n");
-    EXPECT_TRUE(testsupport::listDir(dir.path()).empty());
 }
 
 TEST(Netloom, StemEndsAtTheFirstDotOfTheLastComponent) {

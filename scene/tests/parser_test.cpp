@@ -392,7 +392,7 @@ TEST(SceneParser, CutsLongLinesIntoPiecesThroughTheListFile) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     frontend::Run run({"vistacraft", "usage", "banner"}, 2, argv);
     frontend::ListFile list(run, listPath, dir / "Tour.asc");
-    ASSERT_TRUE(list.open("not found %s\n"));
+    ASSERT_TRUE(list.open());
     auto parsed = std::make_unique<SceneModel>();
     SceneModel& model = *parsed;
     testing::internal::CaptureStderr();

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -272,35 +271,6 @@ TEST(JsNumber, Table) {
 
 // ---- real parsers ------------------------------------------------------------
 
-class ScratchDir {
-public:
-    std::string file(const std::string& name) const { return dir_ / name; }
-
-private:
-    testsupport::TempDir dir_;
-};
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Runs a shell command with its output in files; returns the exit status.
-int runTool(const ScratchDir& dir, const std::string& command, std::string& out, std::string& err) {
-    std::string outPath = dir.file("out"), errPath = dir.file("err");
-    int status = std::system((command + " >" + outPath + " 2>" + errPath).c_str());
-    out = readBytes(outPath);
-    err = readBytes(errPath);
-    return status;
-}
-
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -404,7 +374,7 @@ TEST(RealParsers, XmlAcceptsEveryTextAndKeepsItsCharacters) {
     if (testsupport::onWindows) GTEST_SKIP() << "xmllint and node run on the host, not under wine";
     std::vector<std::string> texts = hostileTexts(20261211, 600);
     for (const auto& c : jsCases()) texts.push_back(c.in);
-    ScratchDir dir;
+    testsupport::TempDir dir;
 
     // One document in ANSI as a writer makes it, then the output conversion.
     auto document = [&](const std::vector<std::string>& some) {
@@ -415,14 +385,14 @@ TEST(RealParsers, XmlAcceptsEveryTextAndKeepsItsCharacters) {
         ansi += "</r>\n";
         return ansiToUtf8(ansi);
     };
-    writeBytes(dir.file("all.xml"), document(texts));
+    testsupport::writeFile(dir / "all.xml", document(texts));
     std::string out, err;
-    if (runTool(dir, "xmllint --c14n " + dir.file("all.xml"), out, err) != 0) {
+    if (testsupport::runCommand("xmllint --c14n " + (dir / "all.xml"), out, err) != 0) {
         // Name the first text that breaks the document.
         for (const auto& t : texts) {
-            writeBytes(dir.file("one.xml"), document({t}));
+            testsupport::writeFile(dir / "one.xml", document({t}));
             std::string o, e;
-            ASSERT_EQ(runTool(dir, "xmllint --noout " + dir.file("one.xml"), o, e), 0)
+            ASSERT_EQ(testsupport::runCommand("xmllint --noout " + (dir / "one.xml"), o, e), 0)
                 << printable(t) << "\n" << e;
         }
         FAIL() << err;
@@ -476,7 +446,7 @@ TEST(RealParsers, NodeReadsEveryStringAsItsText) {
         literals.push_back({t, '\'', value});
         literals.push_back({t, '"', value});
     }
-    ScratchDir dir;
+    testsupport::TempDir dir;
 
     auto script = [&](const std::vector<Literal>& some) {
         std::string ansi = "var v = [\n";
@@ -486,13 +456,13 @@ TEST(RealParsers, NodeReadsEveryStringAsItsText) {
     };
     std::string all = script(literals);
     EXPECT_FALSE(endsOrDerailsScript(all));
-    writeBytes(dir.file("all.js"), all);
+    testsupport::writeFile(dir / "all.js", all);
     std::string out, err;
-    if (runTool(dir, "node " + dir.file("all.js"), out, err) != 0) {
+    if (testsupport::runCommand("node " + (dir / "all.js"), out, err) != 0) {
         for (const auto& l : literals) {
-            writeBytes(dir.file("one.js"), script({l}));
+            testsupport::writeFile(dir / "one.js", script({l}));
             std::string o, e;
-            ASSERT_EQ(runTool(dir, "node " + dir.file("one.js"), o, e), 0) << printable(l.in) << "\n" << e;
+            ASSERT_EQ(testsupport::runCommand("node " + (dir / "one.js"), o, e), 0) << printable(l.in) << "\n" << e;
         }
         FAIL() << err;
     }

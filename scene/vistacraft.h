@@ -1,11 +1,15 @@
-// The files of one run, all derived from the command-line argument.
+// Vistacraft: a scene script becomes the krpano scene XML of a tour, its two
+// HTML pages and the loader XML.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace scene {
 
-struct RunPaths {
+// The files of one run, all derived from the command-line argument.
+struct Names {
     std::string listDirectory;  // empty: the current directory
     std::string baseName;
     std::string listPath;          // <dir>/<base>.lst
@@ -15,12 +19,18 @@ struct RunPaths {
     std::string xmlScratchPath;    // <dir>/<base>.tmp
     std::string sceneXmlPath;      // <dir>/<base>.xml
     std::string loaderPath;        // <dir>/loadPanoScene.xml
+
+    // Every path the run writes or deletes.
+    std::vector<std::string> written() const;
 };
 
 // Splits the argument: a name with an extension names the scene script
 // itself (D:\VR\Tour\Tour.lst), one without names the project folder
-// (D:\VR\Tour stands for D:\VR\Tour\Tour.lst).  False when no base name
+// (D:\VR\Tour stands for D:\VR\Tour\Tour.lst).  Nothing when no base name
 // can be taken from it.
-bool runPaths(const std::string& argument, RunPaths& paths);
+std::optional<Names> formNames(const std::string& argument);
+
+// The whole run of the program; returns the exit status.
+int runVistacraft(int argc, char** argv);
 
 }  // namespace scene

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "frontend/frontend.h"
-#include "scene/run_paths.h"
+#include "scene/vistacraft.h"
 
 namespace scene {
 namespace {
 
-TEST(RunPaths, SplitsTheArgument) {
+TEST(Names, SplitsTheArgument) {
     struct Case {
         const char* argument;
         const char* directory;
@@ -32,8 +32,9 @@ TEST(RunPaths, SplitsTheArgument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
-        RunPaths paths;
-        ASSERT_TRUE(runPaths(c.argument, paths));
+        const std::optional<Names> names = formNames(c.argument);
+        ASSERT_TRUE(names);
+        const Names& paths = *names;
         EXPECT_EQ(paths.listDirectory, c.directory);
         EXPECT_EQ(paths.baseName, c.base);
         const std::string& dir = paths.listDirectory;
@@ -48,19 +49,17 @@ TEST(RunPaths, SplitsTheArgument) {
     }
 }
 
-TEST(RunPaths, JoinsWithThePlatformSeparator) {
-    RunPaths paths;
-    ASSERT_TRUE(runPaths("Tour", paths));
-    EXPECT_EQ(paths.listPath, std::string("Tour") + frontend::separator + "Tour.lst");
-    ASSERT_TRUE(runPaths("Tour.lst", paths));
-    EXPECT_EQ(paths.listPath, "Tour.lst");  // the current directory
-    EXPECT_EQ(paths.loaderPath, "loadPanoScene.xml");
+TEST(Names, JoinsWithThePlatformSeparator) {
+    EXPECT_EQ(formNames("Tour")->listPath, std::string("Tour") + frontend::separator + "Tour.lst");
+    const std::optional<Names> here = formNames("Tour.lst");
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->listPath, "Tour.lst");  // the current directory
+    EXPECT_EQ(here->loaderPath, "loadPanoScene.xml");
 }
 
-TEST(RunPaths, RefusesAnArgumentWithoutABaseName) {
+TEST(Names, RefusesAnArgumentWithoutABaseName) {
     for (const char* argument : {".", "..", "/", "tours/.."}) {
-        RunPaths paths;
-        EXPECT_FALSE(runPaths(argument, paths)) << argument;
+        EXPECT_FALSE(formNames(argument)) << argument;
     }
 }
 

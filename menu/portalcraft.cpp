@@ -1,0 +1,128 @@
+// Portalcraft's run: names, normalisation and reading of the menu script,
+// the four converted outputs through one scratch file, the start page.
+#include "menu/portalcraft.h"
+
+#include <functional>
+
+#include "frontend/frontend.h"
+#include "menu/coordinates.h"
+#include "menu/kml.h"
+#include "menu/menu_script.h"
+#include "menu/portal.h"
+
+namespace menu {
+
+std::optional<Names> formNames(const std::string& argument) {
+    // Every path is derived from the stem, the argument cut at the extension
+    // dot of its last component.
+    Names names;
+    const frontend::StemNames stem = frontend::stemNames(argument);
+    names.stem = stem.stem;
+    names.baseName = std::string(frontend::lastComponent(names.stem));
+    names.listPath = stem.listPath;
+    names.scratchListPath = names.stem + ".asc";
+    names.scratchPath = names.stem + ".txt";
+    names.entryPath = names.stem + "f.xml";
+    names.menuPath = names.stem + "m.xml";
+    names.mapPath = names.stem + "g.xml";
+    names.kmlPath = names.stem + ".kml";
+    names.startPagePath = frontend::joinPath(frontend::directoryPart(names.stem), "index.htm");
+    return names;
+}
+
+std::vector<std::string> Names::written() const {
+    return {scratchPath, scratchListPath, entryPath, menuPath, mapPath, kmlPath, startPagePath};
+}
+
+namespace {
+
+const frontend::ProgramInfo programInfo{
+    .command = "portalcraft",
+    .usage = "\nUsage: Portalcraft <Halvane Menu Script>  \n",
+    .banner = "\nHalvane Menu Script Converter 3.5 (2017/10/23)",
+    .about = "Reads the menu script of an exhibition project, Name.lst (the .lst may be left\n"
+             "out), and writes beside it the krpano entry, menu and map XML Namef.xml,\n"
+             "Namem.xml and Nameg.xml, the Google Earth file Name.kml and the start page\n"
+             "index.htm.\n",
+};
+
+}  // namespace
+
+int runPortalcraft(int argc, char** argv) {
+    frontend::Run run(programInfo, argc, argv);
+    if (!run.begin()) return run.exitStatus();
+
+    const Names names = *formNames(run.argument());
+    run.say("Halvane Name: %s\n", names.baseName.c_str());
+    run.say("List File: %s\n", names.listPath.c_str());
+    run.say("Menu File: %s\n", names.menuPath.c_str());
+    run.say("GIS File: %s\n", names.mapPath.c_str());
+    run.say("KML File: %s\n", names.kmlPath.c_str());
+    run.say("HTML File: %s\n\n", names.startPagePath.c_str());
+
+    // The scratch text is "%s.txt", and editors save list files from Notepad
+    // as .txt: such a list would be overwritten and deleted.
+    if (frontend::refuseListClash(run, names.listPath, names.written())) return run.exitStatus();
+
+    frontend::ListFile list(run, names.listPath, names.scratchListPath);
+    if (!list.open()) {
+        if (list.notFound()) {
+            run.say("Lst File \"%s\" Not Found!\n", names.listPath.c_str());
+            list.reportNotFound();
+        }
+        return run.exitStatus();
+    }
+    MenuScript menu;
+    readMenuScript(list, menu, portalSiteCapacity);
+    list.close();
+    splitSceneFields(menu, SceneSplit::startScene);
+    settleCoordinates(run, names.listPath, menu);
+
+    const std::string baseNameAnsi = frontend::commandTextAnsi(names.baseName);
+    frontend::ScratchOutput scratch(run, names.scratchPath);
+    // Writes one converted output; a failure never stops the run.  The
+    // caller prints the output's line.
+    auto convert = [&](const std::string& path, const std::function<void(textconv::TextWriter&)>& write) {
+        const bool written = scratch.write([&](textconv::TextWriter& out) {
+            write(out);
+            return true;
+        });
+        return written && scratch.convertTo(path);
+    };
+    auto notWritten = [&](const std::string& path) { run.error("%s was not written", path.c_str()); };
+
+    if (convert(names.entryPath, [&](textconv::TextWriter& out) { writeEntryXml(out, baseNameAnsi, menu); })) {
+        run.say("Entry File %s has been Created.\n", names.entryPath.c_str());
+    } else {
+        run.say("Enty File Code Conversion Error!\n");
+        notWritten(names.entryPath);
+    }
+    if (convert(names.menuPath, [&](textconv::TextWriter& out) { writeMenuXml(out, baseNameAnsi, menu); })) {
+        run.say("Menu File %s has been Created.\n", names.menuPath.c_str());
+    } else {
+        run.say("Menu File Code Conversion Error!\n");
+        notWritten(names.menuPath);
+    }
+    const MapCentre centre = mapCentre(menu);
+    if (convert(names.mapPath, [&](textconv::TextWriter& out) { writeMapXml(out, baseNameAnsi, menu, centre); })) {
+        run.say("GIS File %s has been Created.\n", names.mapPath.c_str());
+    } else {
+        run.say("GIS File Code Conversion Error!\n");
+        notWritten(names.mapPath);
+    }
+    if (convert(names.kmlPath, [&](textconv::TextWriter& out) { writeKml(out, baseNameAnsi, menu); })) {
+        run.say("KML File %s has been Created.\n", names.kmlPath.c_str());
+    } else {
+        run.say("KML File Code Conversion Error!\n");
+        notWritten(names.kmlPath);
+    }
+
+    if (frontend::writeDirect(run, names.startPagePath,
+                              [&](textconv::TextWriter& out) { writeStartPage(out, baseNameAnsi); }))
+        run.say("HTML File %s has been Created.\n", names.startPagePath.c_str());
+
+    scratch.remove();
+    return run.exitStatus();
+}
+
+}  // namespace menu

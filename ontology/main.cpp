@@ -1,0 +1,5 @@
+// Netloom: turns an ontology data file into one HTML page that draws the
+// ontology as a vis.js network.
+#include "ontology/netloom.h"
+
+int main(int argc, char** argv) { return ontology::runNetloom(argc, argv); }

@@ -1,0 +1,125 @@
+// Vistacraft's run: banner, file names, normalisation of the scene script,
+// parsing, scene listing, the scene XML into its ANSI scratch file, the
+// pages and the loader, conversion of the scratch file into the UTF-8 scene
+// XML, clean-up.
+#include "scene/vistacraft.h"
+
+#include <memory>
+
+#include "frontend/frontend.h"
+#include "scene/parser.h"
+#include "scene/scene_model.h"
+#include "scene/writers.h"
+
+namespace scene {
+
+std::optional<Names> formNames(const std::string& argument) {
+    std::string arg = argument;
+    // A folder given with a trailing separator names the same folder.
+    while (arg.size() > 1 && frontend::isSeparator(arg.back())) arg.pop_back();
+
+    Names names;
+    const std::size_t dot = frontend::lastExtensionDot(arg);
+    if (dot != std::string::npos) {
+        const std::size_t sep = frontend::lastSeparator(arg);
+        const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+        names.baseName = arg.substr(start, dot - start);
+        names.listDirectory = std::string(frontend::directoryPart(arg));
+    } else {
+        names.baseName = std::string(frontend::lastComponent(arg));
+        names.listDirectory = arg;
+    }
+    if (names.baseName.empty() || names.baseName == "." || names.baseName == "..") return std::nullopt;
+
+    const std::string& dir = names.listDirectory;
+    const std::string& base = names.baseName;
+    names.listPath = frontend::joinPath(dir, base + ".lst");
+    names.scratchListPath = frontend::joinPath(dir, base + ".asc");
+    names.mainPagePath = frontend::joinPath(dir, base + ".htm");
+    names.startScenePath = frontend::joinPath(dir, base + "scene.htm");
+    names.xmlScratchPath = frontend::joinPath(dir, base + ".tmp");
+    names.sceneXmlPath = frontend::joinPath(dir, base + ".xml");
+    names.loaderPath = frontend::joinPath(dir, "loadPanoScene.xml");
+    return names;
+}
+
+std::vector<std::string> Names::written() const {
+    return {scratchListPath, mainPagePath, startScenePath, xmlScratchPath, sceneXmlPath, loaderPath};
+}
+
+namespace {
+
+const frontend::ProgramInfo programInfo{
+    .command = "vistacraft",
+    .usage = "\nUsage: Vistacraft <Halvane Scene Script> \n",
+    .banner = "\nHalvane Scene Script Converter 3.4 (2017/09/23)",
+    .about = "A tour folder (or its scene script) is given: for the folder D/Tour the scene\n"
+             "script is D/Tour/Tour.lst, and each scene's panorama description is\n"
+             "<scene>/pano.xml inside that folder.  Written into the folder: the krpano scene\n"
+             "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n",
+};
+
+}  // namespace
+
+int runVistacraft(int argc, char** argv) {
+    frontend::Run run(programInfo, argc, argv);
+    if (!run.begin()) return run.exitStatus();
+
+    const std::optional<Names> names = formNames(run.argument());
+    if (!names) {
+        run.refuse("no scene script name in \"%s\"", run.argument().c_str());
+        return run.exitStatus();
+    }
+    if (frontend::refuseListClash(run, names->listPath, names->written())) return run.exitStatus();
+
+    run.say("List file: %s\n", names->listPath.c_str());
+    run.say("XML  file: %s\n", names->sceneXmlPath.c_str());
+    run.say("HTML File: %s\n\n", names->mainPagePath.c_str());
+
+    auto model = std::make_unique<SceneModel>();
+    {
+        frontend::ListFile list(run, names->listPath, names->scratchListPath);
+        if (!list.open()) {
+            if (list.notFound()) {
+                run.say("Lst File \"%s\" Not Found!\n", names->listPath.c_str());
+                list.reportNotFound();
+            }
+            return run.exitStatus();
+        }
+        parseSceneScript(list, *model);
+        list.close();
+    }
+    printSceneListing(run, *model);
+
+    // The scene XML.  A missing pano.xml ends the run here and leaves the
+    // scratch file as far as it was written; so does a scratch file that
+    // cannot be written (what was written is gone then).
+    frontend::ScratchOutput scratch(run, names->xmlScratchPath);
+    const bool written = scratch.write([&](textconv::TextWriter& out) {
+        if (!writeSceneXml(run, *model, names->listDirectory, names->baseName, out)) return false;
+        writeGalleryScenes(*model, out);
+        return true;
+    });
+    if (!written) {
+        run.markFailed();
+        return run.exitStatus();
+    }
+
+    if (writeMainPage(run, names->mainPagePath, names->baseName)) {
+        run.say("%s has been Created.\n", names->mainPagePath.c_str());
+    }
+    const bool startPage = writeStartScenePage(run, names->startScenePath, names->baseName);
+    writeLoaderXml(run, names->loaderPath);
+    if (startPage) run.say("%s has been Created.\n", names->startScenePath.c_str());
+
+    if (scratch.convertTo(names->sceneXmlPath)) {
+        run.say("\n%s has been Created.\n", names->sceneXmlPath.c_str());
+    } else {
+        run.say("\nXml Script Code Conversion Error!\n");
+        run.error("the scene XML %s was not written", names->sceneXmlPath.c_str());
+    }
+    scratch.remove();
+    return run.exitStatus();
+}
+
+}  // namespace scene
