@@ -482,7 +482,7 @@ TEST(Vistacraft, CopiesEveryImageBlockWithItsAddresses) {
         writeFile(dir / ("Tour/" + std::string(c.scene) + "/pano.xml"), c.pano);
         const auto result = vistacraft(dir, {"Tour"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, c.warning ? c.warning : "");
+        EXPECT_EQ(result.err, c.warning ? testsupport::nativePath(c.warning) : "");
         const std::string xml = readFile(dir / "Tour/Tour.xml");
         const std::size_t start = xml.find("\r\n\r\n", xml.find("<preview url=")) + 4;
         EXPECT_EQ(xml.substr(start, xml.find("\t\t<!-- Hotspots for Cross Link", start) - start),
