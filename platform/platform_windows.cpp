@@ -179,8 +179,10 @@ bool parentIsExplorer() {
 void waitForKey() {
     HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // Registered before the check of standard output at exit, this runs
+    // after it, when stdout may be closed: only the streams still open are
+    // flushed.
+    std::fflush(nullptr);
     static const wchar_t prompt[] = L"\nPress any key to close this window . . . ";
     DWORD written;
     WriteConsoleW(out, prompt, static_cast<DWORD>(std::wcslen(prompt)), &written, nullptr);
