@@ -1,6 +1,5 @@
 // The command line, the console and the exit status of a run.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +22,19 @@ Run::Run(const ProgramInfo& info, int argc, char** argv) : info_(info), args_(pl
 namespace {
 
 // Standard output is checked once, at exit, as coreutils' close_stdout does:
-// a write that failed on the way (a full disk, a closed pipe) leaves the
-// stream's error flag, and the last buffered lines fail at the close.
+// a write that failed on the way (a full disk, a closed pipe, a console
+// that refused a line) leaves the stream's error flag or the console
+// writer's error, and the last buffered lines fail at the close.
 const char* stdoutCommand = nullptr;
 
 void closeStdout() {
-    const bool failedBefore = std::ferror(stdout) != 0;
+    const int consoleError = textconv::standardOutputError();
+    const bool failedBefore = std::ferror(stdout) != 0 || consoleError != 0;
     errno = 0;
     const bool closeFailed = std::fclose(stdout) != 0;
     if (!failedBefore && !closeFailed) return;
-    const int err = errno;
+    int err = errno;
+    if (err == 0) err = consoleError;
     if (err != 0)
         std::fprintf(stderr, "%s: error: cannot write standard output: %s\n", stdoutCommand, std::strerror(err));
     else
@@ -43,11 +45,9 @@ void closeStdout() {
 
 void watchStdout(const char* command) {
     if (stdoutCommand == nullptr) {
-#ifdef SIGPIPE
-        // A reader that went away gives EPIPE on the next write, which the
-        // check at exit reports, instead of killing the program silently.
-        std::signal(SIGPIPE, SIG_IGN);
-#endif
+        // A reader that went away gives an error on the next write, which
+        // the check at exit reports, instead of ending the program silently.
+        platform::reportClosedPipeAsError();
         std::atexit(closeStdout);
     }
     stdoutCommand = command;
@@ -107,21 +107,25 @@ bool Run::readOptions(bool& help, bool& version) {
 
 void Run::usageError(const char* format, ...) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: error: ", info_.command);
+    textconv::writeConsole(stderr, std::string(info_.command) + ": error: ");
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    textconv::vprintConsole(stderr, format, args);  // the option as given, Korean included
     va_end(args);
-    std::fprintf(stderr, "\n%s\nTry '%s --help' for more information.\n", usageLine(info_.usage).c_str(),
-                 info_.command);
+    std::string usage = "\n";
+    usage += usageLine(info_.usage);
+    usage += "\nTry '";
+    usage += info_.command;
+    usage += " --help' for more information.\n";
+    textconv::writeConsole(stderr, usage);
     status_ = exitUsage;
 }
 
 void Run::printHelp() const {
-    std::printf("%s\n", usageLine(info_.usage).c_str());
-    std::printf("       %s [options] [--] <list file>\n\n", info_.command);
-    std::printf("%s", info_.about);
-    std::printf(
+    textconv::writeConsole(stdout, usageLine(info_.usage) + "\n");
+    textconv::printConsole("       %s [options] [--] <list file>\n\n", info_.command);
+    textconv::writeConsole(stdout, info_.about);
+    textconv::printConsole(
         "\n"
         "Options:\n"
         "  --encoding=ansi|utf-8  read a list file that has no byte-order mark as ANSI\n"
@@ -147,7 +151,7 @@ void Run::printHelp() const {
 bool Run::begin() {
     watchStdout(info_.command);
     if (args_.empty()) {
-        std::printf("%s", info_.usage);
+        textconv::writeConsole(stdout, info_.usage);
         status_ = exitUsage;
         return false;
     }
@@ -161,11 +165,11 @@ bool Run::begin() {
     if (version) {
         const char* banner = info_.banner;
         while (*banner == '\n') ++banner;
-        std::printf("%s\n", banner);
+        textconv::writeConsole(stdout, std::string(banner) + "\n");
         return false;
     }
-    std::printf("%s", info_.banner);
-    std::printf("\n%s\n\n", settings::credit);
+    textconv::writeConsole(stdout, info_.banner);
+    textconv::printConsole("\n%s\n\n", settings::credit);
     return true;
 }
 

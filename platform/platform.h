@@ -54,8 +54,13 @@ using AnsiEncoder = std::string (*)(std::string_view utf8);
 // or stderr).  A console gets it in a form it shows right (on Windows as
 // UTF-16); a file or a pipe gets the bytes the programs have always written
 // there (on Windows the ANSI text from toAnsi, with CR LF).  False when the
-// write failed.
+// write failed, with errno telling why.
 bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi);
+
+// Makes a write to a pipe whose reader has gone fail with an error (EPIPE)
+// that the program can report, instead of ending it silently by a signal,
+// as POSIX does by default.  Windows reports such a write as an error anyway.
+void reportClosedPipeAsError();
 
 // When the program has a console window of its own (started from Explorer
 // by dropping a file on it), waits for a key at exit so that what it

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -55,6 +56,8 @@ std::vector<std::string> arguments(int argc, char** argv) {
 bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
     return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
 }
+
+void reportClosedPipeAsError() { std::signal(SIGPIPE, SIG_IGN); }
 
 void holdOwnConsoleAtExit() {}
 

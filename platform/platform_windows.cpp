@@ -179,8 +179,10 @@ bool parentIsExplorer() {
 void waitForKey() {
     HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // Registered before the check of standard output at exit, this runs
+    // after it, when stdout may be closed: only the streams still open are
+    // flushed.
+    std::fflush(nullptr);
     static const wchar_t prompt[] = L"\nPress any key to close this window . . . ";
     DWORD written;
     WriteConsoleW(out, prompt, static_cast<DWORD>(std::wcslen(prompt)), &written, nullptr);
@@ -292,7 +294,10 @@ bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) 
         while (left > 0) {
             DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
             DWORD written = 0;
-            if (!WriteConsoleW(h, p, chunk, &written, nullptr) || written == 0) return false;
+            if (!WriteConsoleW(h, p, chunk, &written, nullptr) || written == 0) {
+                errno = errnoFor(GetLastError());
+                return false;
+            }
             p += written;
             left -= written;
         }
@@ -302,6 +307,8 @@ bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) 
     std::string ansi = toAnsi ? toAnsi(utf8) : std::string(utf8);
     return std::fwrite(ansi.data(), 1, ansi.size(), stream) == ansi.size();
 }
+
+void reportClosedPipeAsError() {}  // a write to a closed pipe fails with an error here
 
 void holdOwnConsoleAtExit() {
     // Started from Explorer, the program is the only process on its console

@@ -204,32 +204,47 @@ void TextWriter::abandon() {
 
 // ---- console -------------------------------------------------------------
 
+namespace {
+std::atomic<int> stdoutError{0};
+}  // namespace
+
 bool writeConsole(std::FILE* stream, std::string_view utf8) {
-    return platform::writeConsole(stream, utf8, utf8ToAnsi);
+    // errno is left as it was: callers print a line between a failure and
+    // its report.
+    const int before = errno;
+    errno = 0;
+    const bool written = platform::writeConsole(stream, utf8, utf8ToAnsi);
+    if (!written && stream == stdout) {
+        int none = 0;
+        stdoutError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+    }
+    errno = before;
+    return written;
 }
 
-void vprintConsole(std::FILE* stream, const char* format, std::va_list args) {
+bool vprintConsole(std::FILE* stream, const char* format, std::va_list args) {
     char small[512];
     std::va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        writeConsole(stream, std::string_view(small, static_cast<std::size_t>(n)));
-        return;
-    }
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return writeConsole(stream, std::string_view(small, static_cast<std::size_t>(n)));
     std::string large(static_cast<std::size_t>(n) + 1, '\0');
     std::vsnprintf(large.data(), large.size(), format, args);
     large.resize(static_cast<std::size_t>(n));
-    writeConsole(stream, large);
+    return writeConsole(stream, large);
 }
 
-void printConsole(const char* format, ...) {
+bool printConsole(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    vprintConsole(stdout, format, args);
+    const bool written = vprintConsole(stdout, format, args);
     va_end(args);
+    return written;
 }
+
+int standardOutputError() { return stdoutError; }
 
 }  // namespace textconv

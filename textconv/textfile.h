@@ -97,12 +97,19 @@ private:
 // Windows UTF-16 to a console and ANSI text to a file or a pipe.  False when
 // the write failed.
 bool writeConsole(std::FILE* stream, std::string_view utf8);
-// A formatted console line on standard output.
-void printConsole(const char* format, ...)
+// A formatted console line on standard output.  False when it could not be
+// written.
+bool printConsole(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-void vprintConsole(std::FILE* stream, const char* format, std::va_list args);
+bool vprintConsole(std::FILE* stream, const char* format, std::va_list args);
+
+// Why the first console write to standard output failed (an errno value),
+// or 0 while none has.  A line written to a Windows console does not pass
+// through the stream, so its failure leaves no error flag there: a check of
+// standard output asks here as well as ferror(stdout).
+int standardOutputError();
 
 }  // namespace textconv

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build (with the browser test
 # and the package check), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets replaying their corpora
-# and saved findings (tools/fuzz.sh fuzzes for longer).
+# UndefinedBehaviorSanitizer, the fuzz targets replaying their corpora
+# and saved findings (tools/fuzz.sh fuzzes for longer), and the Windows
+# builds with their tests under wine (tools/windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 HALVANE_WANT_BROWSER=1 bash "$root/tools/install-deps.sh"
@@ -22,4 +23,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== fuzz targets: replay of their corpora and saved findings"
 bash "$root/tools/fuzz.sh" replay
 
-# Further stages (the Windows build and its tests under wine) go here.
+echo "== Windows: cross-builds, tests under wine, zips"
+bash "$root/tools/windows.sh"

@@ -25,7 +25,8 @@ command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=(g++-mingw-w64
 [[ -x $wine64 ]] || missing+=(wine wine64)
 [[ -x $wine32 ]] || missing+=(wine32:i386)
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
-command -v localedef >/dev/null 2>&1 || missing+=(locales)
+# localedef itself is in libc-bin; the locale sources it compiles are in locales.
+[[ -f /usr/share/i18n/locales/ko_KR && -f /usr/share/i18n/charmaps/UTF-8.gz ]] || missing+=(locales)
 if ((${#missing[@]})); then
   if [[ $(id -u) != 0 ]]; then
     echo "missing packages: ${missing[*]} (run as root, or install them with apt-get)" >&2
@@ -58,11 +59,11 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
 fi
 
 # ---- build --------------------------------------------------------------------
-# build <arch> <wine loader>
+# build <arch> <wine loader> <ON|OFF: with the test suite>
 build() {
-  local arch=$1 loader=$2 start=$SECONDS
+  local arch=$1 loader=$2 tests=$3 start=$SECONDS
   echo "== build $arch"
-  cmake -S "$root" -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$out/$arch" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS="$tests" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$loader" >/dev/null
   cmake --build "$out/$arch" -j"$jobs" >"$out/build-$arch.log" 2>&1 || { tail -50 "$out/build-$arch.log"; exit 1; }
@@ -79,9 +80,6 @@ build() {
   done
 }
 
-# Whether a wine loader can run programs here (the 32-bit one needs a kernel
-# with 32-bit support).
-runs() { "$1" cmd /c exit 0 >/dev/null 2>&1; }
 
 # ---- tests under wine ---------------------------------------------------------
 # Tests the oracles do not run inside wine, and a test of the host's browser.
@@ -121,10 +119,9 @@ wine_tests() {
 examples() {
   local arch=$1 loader=$2
   echo "== example site: $arch under wine against Linux"
-  if [[ ! -x $out/linux/bin/netloom ]]; then
-    cmake -S "$root" -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
-    cmake --build "$out/linux" -j"$jobs" >/dev/null
-  fi
+  # Built (or brought up to date) from the same sources as the Windows programs.
+  cmake -S "$root" -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
+  cmake --build "$out/linux" -j"$jobs" >"$out/build-linux.log" 2>&1 || { tail -50 "$out/build-linux.log"; exit 1; }
   local site
   for site in linux "$arch"; do
     rm -rf "$out/site-$site" && cp -r "$root/examples" "$out/site-$site"
@@ -157,21 +154,27 @@ pack() {
   echo "== $out/$name.zip"
 }
 
-build x86_64 "$wine64"
-build i686 "$wine32"
-# The project's version, when its project() names one.
-version=$(sed -n 's/^project(halvane.*VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# Whether a wine loader can run programs here (the 32-bit one needs a kernel
+# with 32-bit support).  Where it cannot, the 32-bit test suite is not built.
+runs() { "$1" cmd /c exit 0 >/dev/null 2>&1; }
+i686_runs=OFF
+runs "$wine32" && i686_runs=ON
+
+build x86_64 "$wine64" ON
+build i686 "$wine32" "$i686_runs"
+# The project's version, as the package configuration has it.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$out/x86_64/CPackConfig.cmake" 2>/dev/null || true)
 
 wine_tests x86_64 en_US.UTF-8 1252
 wine_tests x86_64 ko_KR.UTF-8 949
 examples x86_64 "$wine64"
-if runs "$wine32"; then
+if [[ $i686_runs == ON ]]; then
   wine_tests i686 en_US.UTF-8 1252
   wine_tests i686 ko_KR.UTF-8 949
   examples i686 "$wine32"
 else
   echo "== i686: the 32-bit wine loader cannot run on this machine (a kernel without 32-bit support):"
-  echo "   the 32-bit programs are built and checked for their DLLs, not run"
+  echo "   the 32-bit programs are built, checked for their DLLs and packed, not run"
 fi
 echo "== wine: $passed tests passed, $skipped skipped"
 

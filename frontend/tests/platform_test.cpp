@@ -118,6 +118,53 @@ TEST(PlatformNames, ListNamedInAnotherCaseIsNeverOverwritten) {
     EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{flights + ".txt"});
 }
 
+// The command line as every platform takes it (on Windows the wide one):
+// options before "--", a Korean path after it, a usage error on standard
+// error with status 2 and the option as given; and a Korean list in UTF-8
+// without a byte-order mark read as UTF-8, with a note, unless asked.
+TEST(PlatformNames, OptionsAndAListWithoutByteOrderMark) {
+    TempDir dir;
+    const std::string list = "#SITE\nhall court 37.5 127.0 $" + flights + "\n#HOST\n/VR/tours\n";
+    std::filesystem::create_directory(testsupport::fsPath(dir / "bom"));
+    writeFile(dir / ("bom/" + flights + ".lst"), testsupport::bom + list);
+    ASSERT_EQ(runProgram("globewell", {"bom/" + flights}, dir).status, 0);
+    const std::string kml = readFile(dir / ("bom/" + flights + ".kml"));
+
+    writeFile(dir / (flights + ".lst"), list);
+    Result r = runProgram("globewell", {"--", flights + ".lst"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Text Encoding of LST file: 1 "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("globewell: note: " + flights + ".lst has no byte-order mark", 0), 0u) << r.err;
+    EXPECT_EQ(r.rawErr, testsupport::consoleBytes(r.err));
+    EXPECT_EQ(readFile(dir / (flights + ".kml")), kml);
+
+    r = runProgram("globewell", {"--encoding=ansi", flights}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Text Encoding of LST file: 0 "), std::string::npos) << r.out;
+    EXPECT_NE(readFile(dir / (flights + ".kml")), kml);
+
+    r = runProgram("globewell", {"--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--encoding=ansi|utf-8"), std::string::npos) << r.out;
+    EXPECT_EQ(r.rawOut, testsupport::consoleBytes(r.out));
+
+    const struct {
+        std::string option, message;
+    } refused[] = {
+        {"--" + flights, "unknown option '--" + flights + "'"},
+        {"--encoding=cp949", "unknown encoding 'cp949'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.option);
+        r = runProgram("globewell", {flights, c.option}, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("globewell: error: " + c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Usage: Globewell"), std::string::npos) << r.err;
+        EXPECT_EQ(r.rawErr, testsupport::consoleBytes(r.err));
+    }
+}
+
 // An output that may not be written, or that another program holds open,
 // stays as it was: an error line and status 1.
 TEST(PlatformNames, OutputThatCannotBeReplacedStaysAsItWas) {

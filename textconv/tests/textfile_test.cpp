@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "testsupport/support.h"
 #include "textconv/textfile.h"
 
@@ -47,6 +50,22 @@ TEST(TextFiles, WriteErrorsAreReported) {
     out.write(std::string(1 << 17, 'x'));
     EXPECT_FALSE(out.close());
     EXPECT_NE(out.error().find("/dev/full"), std::string::npos);
+}
+
+// A console line that cannot be written is remembered for the check of
+// standard output at exit, also where it never reaches the stream (a
+// Windows console).
+TEST(TextFiles, FailedConsoleWriteIsRemembered) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "closed", "");
+    EXPECT_EQ(standardOutputError(), 0);
+    EXPECT_EXIT(
+        {
+            if (!std::freopen((dir / "closed").c_str(), "rb", stdout)) std::_Exit(3);  // not writable
+            const bool written = writeConsole(stdout, "line\n");
+            std::_Exit(!written && standardOutputError() != 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
