@@ -233,8 +233,8 @@ TEST_P(Faults, FolderNotWritable) {
 
 // The list file vanishes between its normalisation and its reading.  The
 // list is a FIFO: the normalisation reads the first bytes of an ANSI list
-// from it; the FIFO is then removed while the program is about to open the
-// list again to read it.
+// from it, and the FIFO is removed before that text ends, so the program
+// finds no list when it opens it again to read it.
 TEST_P(Faults, ListVanishesAfterNormalisation) {
     const Program& p = GetParam();
     Site site(p, false);
@@ -256,8 +256,7 @@ TEST_P(Faults, ListVanishesAfterNormalisation) {
         _exit(127);
     }
     // A writer can open the FIFO only while the program has it open for
-    // reading: first for the normalisation, which gets the start of an ANSI
-    // list, then for the reading, which finds it gone.
+    // reading: the normalisation, which gets the start of an ANSI list.
     auto openWriter = [&] {
         for (int tries = 0; tries < 2000; ++tries) {
             int fd = open(list.c_str(), O_WRONLY | O_NONBLOCK);
@@ -271,10 +270,10 @@ TEST_P(Faults, ListVanishesAfterNormalisation) {
     ASSERT_GE(fd, 0) << "the program never opened its list file";
     const char start[] = "#PROJECT\n";
     ASSERT_EQ(write(fd, start, sizeof start - 1), static_cast<ssize_t>(sizeof start - 1));
-    close(fd);
-    fd = openWriter();
-    ASSERT_GE(fd, 0) << "the program never opened its list file again";
-    fs::remove(list);
+    // The FIFO is removed while the normalisation still reads it (the
+    // writer stays open until then), so that the reading that follows finds
+    // no list; only then does the normalisation see the end of its text.
+    ASSERT_EQ(fs::remove(list), true);
     close(fd);
 
     int wstatus = 0;
@@ -307,11 +306,14 @@ testsupport::Result runWithBrokenStdout(const Program& p, const std::vector<std:
                                         const std::string& cwd, bool closedPipe) {
     const std::string errPath = cwd + "/../stderr";
     int pipeEnds[2] = {-1, -1};
-    if (closedPipe && pipe(pipeEnds) != 0) return {};
+    if (closedPipe) {
+        if (pipe(pipeEnds) != 0) return {};
+        // No reader from the start: closed before the program can write.
+        close(pipeEnds[0]);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         int out = closedPipe ? pipeEnds[1] : open("/dev/full", O_WRONLY);
-        if (closedPipe) close(pipeEnds[0]);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
         signal(SIGPIPE, SIG_DFL);  // as a shell starts it
@@ -322,10 +324,7 @@ testsupport::Result runWithBrokenStdout(const Program& p, const std::vector<std:
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    if (closedPipe) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-    }
+    if (closedPipe) close(pipeEnds[1]);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     testsupport::Result r;
