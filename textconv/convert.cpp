@@ -240,11 +240,11 @@ private:
                 std::uint64_t starts = ~(lead << 1);
                 if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
                 unsigned stop = limit;
-                // Each unit is one lookup and one store; unitAt gives its entry.
-                auto convert = [&](auto unitAt) {
+                // Each unit is one lookup and one store; entryAt gives its entry.
+                auto convert = [&](auto entryAt) {
                     do {
                         const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
-                        const UnitEntry& e = unitAt(k);
+                        const UnitEntry& e = entryAt(k);
                         std::memcpy(o, &e, 4);
                         if (e.meta & carefulFlag) {
                             stop = k;
@@ -254,9 +254,8 @@ private:
                         starts &= starts - 1;
                     } while (starts != 0);
                 };
-                if (fastpath::simdEnabled()) {
+                if (fastpath::bytePairs63(base, pairs)) {
                     // The table index of every position of the window at once.
-                    fastpath::bytePairs63(base, pairs);
                     convert([&](unsigned k) -> const UnitEntry& { return units[pairs[k]]; });
                 } else {
                     convert([&](unsigned k) -> const UnitEntry& { return unitAt(units, base + k); });

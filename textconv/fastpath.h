@@ -125,7 +125,9 @@ inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
 // sequences: the byte itself below 80, otherwise the low 16 bits of the
 // code point of the three bytes from there.  Positions inside a sequence
 // get values too, which the caller leaves unused.  Reads only p[0..64).
-inline void utf8Payloads62(const unsigned char* p, std::uint16_t* out) {
+// Gives false, and writes nothing, where the SSE2 path is not taken: one
+// character at a time costs less than every position without it.
+inline bool utf8Payloads62(const unsigned char* p, std::uint16_t* out) {
 #if TEXTCONV_HAVE_SSE2
     if (simdEnabled()) {
         const __m128i zero = _mm_setzero_si128();
@@ -150,19 +152,19 @@ inline void utf8Payloads62(const unsigned char* p, std::uint16_t* out) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(lo, hi));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(lo, hi));
         }
-        return;
+        return true;
     }
 #endif
-    for (int k = 0; k < 62; ++k) {
-        const unsigned b0 = p[k];
-        out[k] = static_cast<std::uint16_t>(b0 < 0x80 ? b0 : (b0 & 0x0F) << 12 | (p[k + 1] & 0x3F) << 6 | (p[k + 2] & 0x3F));
-    }
+    (void)p;
+    (void)out;
+    return false;
 }
 
 // For each of the positions 0-62 of 64 bytes at p, the byte there and the
 // one after it as one number, the first in the high half.  Reads only
-// p[0..64).
-inline void bytePairs63(const unsigned char* p, std::uint16_t* out) {
+// p[0..64).  Gives false, and writes nothing, where the SSE2 path is not
+// taken.
+inline bool bytePairs63(const unsigned char* p, std::uint16_t* out) {
 #if TEXTCONV_HAVE_SSE2
     if (simdEnabled()) {
         // Blocks of 16 positions; the last overlaps the one before it, so
@@ -173,10 +175,12 @@ inline void bytePairs63(const unsigned char* p, std::uint16_t* out) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(second, first));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(second, first));
         }
-        return;
+        return true;
     }
 #endif
-    for (int k = 0; k < 63; ++k) out[k] = static_cast<std::uint16_t>(p[k] << 8 | p[k + 1]);
+    (void)p;
+    (void)out;
+    return false;
 }
 
 // Size of the blocks in which the file conversions read their input (64 KiB).

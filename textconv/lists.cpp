@@ -201,9 +201,8 @@ public:
                             todo &= todo - 1;
                         } while (todo != 0);
                     };
-                    if (fastpath::simdEnabled()) {
+                    if (fastpath::utf8Payloads62(base, payloads)) {
                         // All positions of the window at once.
-                        fastpath::utf8Payloads62(base, payloads);
                         convert([&](unsigned k) { return payloads[k]; });
                     } else {
                         convert([&](unsigned k) {
