@@ -211,6 +211,7 @@ private:
             i = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1 : n;
             skippingLine_ = lf == nullptr;
         }
+        std::uint16_t pairs[64];
         while (i < n) {
             // 64 bytes at a time: where their units begin follows from
             // which bytes are 80 or above, so the units are found without
@@ -239,17 +240,26 @@ private:
                 std::uint64_t starts = ~(lead << 1);
                 if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
                 unsigned stop = limit;
-                do {
-                    const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
-                    const UnitEntry& e = unitAt(units, base + k);
-                    std::memcpy(o, &e, 4);
-                    if (e.meta & carefulFlag) {
-                        stop = k;
-                        break;
-                    }
-                    o += e.meta & lengthMask;
-                    starts &= starts - 1;
-                } while (starts != 0);
+                // Each unit is one lookup and one store; entryAt gives its entry.
+                auto convert = [&](auto entryAt) {
+                    do {
+                        const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
+                        const UnitEntry& e = entryAt(k);
+                        std::memcpy(o, &e, 4);
+                        if (e.meta & carefulFlag) {
+                            stop = k;
+                            break;
+                        }
+                        o += e.meta & lengthMask;
+                        starts &= starts - 1;
+                    } while (starts != 0);
+                };
+                if (fastpath::bytePairs63(base, pairs)) {
+                    // The table index of every position of the window at once.
+                    convert([&](unsigned k) -> const UnitEntry& { return units[pairs[k]]; });
+                } else {
+                    convert([&](unsigned k) -> const UnitEntry& { return unitAt(units, base + k); });
+                }
                 i += stop;
                 if (stop != limit) break;
             }

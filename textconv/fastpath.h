@@ -1,13 +1,15 @@
-// Copying runs of plain ASCII text many bytes at a time, for the inner loops
-// of the two file conversions.  SSE2 where the compiler targets it, eight
-// bytes in a machine word otherwise; both give the same answers, and the
-// tests run both.
+// Copying runs of plain ASCII text many bytes at a time, and telling apart
+// or decoding the bytes of 64-byte windows, for the inner loops of the two
+// file conversions.  SSE2 where the compiler targets it, eight bytes in a
+// machine word or one at a time otherwise; both give the same answers, and
+// the tests run both.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 // SSE2: every x86-64 compiler targets it (GCC and Clang say so with
 // __SSE2__, MSVC with _M_X64 or /arch:SSE2 on 32-bit x86).
@@ -116,6 +118,69 @@ inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
         b.threeByteLead |= static_cast<std::uint64_t>(gatherTopBits8(w & (w << 1) & (w << 2) & ~(w << 3) & highs)) << k;
     }
     return b;
+}
+
+// For each of the positions 0-61 of 64 bytes at p, what a character that
+// begins there stands for when the bytes hold only ASCII and three-byte
+// sequences: the byte itself below 80, otherwise the low 16 bits of the
+// code point of the three bytes from there.  Positions inside a sequence
+// get values too, which the caller leaves unused.  Reads only p[0..64).
+// Gives false, and writes nothing, where the SSE2 path is not taken: one
+// character at a time costs less than every position without it.
+inline bool utf8Payloads62(const unsigned char* p, std::uint16_t* out) {
+#if TEXTCONV_HAVE_SSE2
+    if (simdEnabled()) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low4 = _mm_set1_epi8(0x0F), low6 = _mm_set1_epi8(0x3F);
+        const __m128i top2 = _mm_set1_epi8(static_cast<char>(0xC0)), top4 = _mm_set1_epi8(static_cast<char>(0xF0));
+        // Blocks of 16 positions; the last overlaps the one before it, so
+        // that no load reaches past byte 63.
+        for (int k : {0, 16, 32, 46}) {
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+            // The two bytes of the code point, byte by byte: shifting the
+            // 16-bit lanes moves bits between neighbouring bytes, which the
+            // masks clear again.
+            const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b1, 6), top2), _mm_and_si128(b2, low6));
+            const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), top4),
+                                              _mm_and_si128(_mm_srli_epi16(b1, 2), low4));
+            // As signed bytes, 80-FF are below zero: the first bytes of sequences.
+            const __m128i lead = _mm_cmplt_epi8(b0, zero);
+            const __m128i lo = _mm_or_si128(_mm_and_si128(lead, low), _mm_andnot_si128(lead, b0));
+            const __m128i hi = _mm_and_si128(lead, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(lo, hi));
+        }
+        return true;
+    }
+#endif
+    (void)p;
+    (void)out;
+    return false;
+}
+
+// For each of the positions 0-62 of 64 bytes at p, the byte there and the
+// one after it as one number, the first in the high half.  Reads only
+// p[0..64).  Gives false, and writes nothing, where the SSE2 path is not
+// taken.
+inline bool bytePairs63(const unsigned char* p, std::uint16_t* out) {
+#if TEXTCONV_HAVE_SSE2
+    if (simdEnabled()) {
+        // Blocks of 16 positions; the last overlaps the one before it, so
+        // that no load reaches past byte 63.
+        for (int k : {0, 16, 32, 47}) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(second, first));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(second, first));
+        }
+        return true;
+    }
+#endif
+    (void)p;
+    (void)out;
+    return false;
 }
 
 // Size of the blocks in which the file conversions read their input (64 KiB).

@@ -150,6 +150,7 @@ public:
         // Where the 64-byte windows fail, the loop below takes the bytes up
         // to here one character at a time.
         std::size_t windowsFrom = i;
+        std::uint16_t payloads[64];
         while (i + 4 <= n) {
             if (i + 64 <= n && i >= windowsFrom) {
                 // 64 bytes at a time, when they hold only ASCII and whole
@@ -186,22 +187,35 @@ public:
                         }
                     }
                     unsigned stop = limit;
-                    do {
-                        const unsigned k = static_cast<unsigned>(std::countr_zero(todo));
-                        const std::uint32_t w = fastpath::loadLittleEndian32(base + k);
-                        const std::uint32_t u3 = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
-                        // u3 for a three-byte sequence, the byte for ASCII;
-                        // chosen by a mask, as a branch here would be
-                        // mispredicted at every change between the two.
-                        const std::uint32_t three = 0 - (w >> 7 & 1);
-                        const unsigned a = table[(u3 & three) | (w & 0x7F & ~three)];
-                        if (a == 0) {
-                            stop = k;
-                            break;
-                        }
-                        q += storeAnsi(a, q);
-                        todo &= todo - 1;
-                    } while (todo != 0);
+                    // Each character is one lookup and one store; what it
+                    // stands for comes from payloadAt.
+                    auto convert = [&](auto payloadAt) {
+                        do {
+                            const unsigned k = static_cast<unsigned>(std::countr_zero(todo));
+                            const unsigned a = table[payloadAt(k)];
+                            if (a == 0) {
+                                stop = k;
+                                break;
+                            }
+                            q += storeAnsi(a, q);
+                            todo &= todo - 1;
+                        } while (todo != 0);
+                    };
+                    if (fastpath::utf8Payloads62(base, payloads)) {
+                        // All positions of the window at once.
+                        convert([&](unsigned k) { return payloads[k]; });
+                    } else {
+                        convert([&](unsigned k) {
+                            const std::uint32_t w = fastpath::loadLittleEndian32(base + k);
+                            const std::uint32_t u3 = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
+                            // u3 for a three-byte sequence, the byte for
+                            // ASCII; chosen by a mask, as a branch here
+                            // would be mispredicted at every change between
+                            // the two.
+                            const std::uint32_t three = 0 - (w >> 7 & 1);
+                            return (u3 & three) | (w & 0x7F & ~three);
+                        });
+                    }
                     i += stop;
                     if (stop == limit) continue;
                 }

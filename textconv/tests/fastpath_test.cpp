@@ -259,6 +259,30 @@ TEST_P(FastPaths, KoreanProseInBothDirections) {
     }
 }
 
+// Every two-byte code (and every lead byte before every trail byte), and
+// every three-byte UTF-8 sequence, in long runs with a blank now and then:
+// each value at every place of the 64-byte windows, those without a
+// character among them.
+TEST_P(FastPaths, EveryCodeAndSequenceInsideWindows) {
+    testsupport::TempDir dir;
+    std::mt19937 random(19);
+    std::string ansi;
+    for (unsigned lead = 0x80; lead < 0x100; ++lead)
+        for (unsigned trail = 0x21; trail < 0x100; ++trail) {
+            ansi += {static_cast<char>(lead), static_cast<char>(trail)};
+            if (random() % 7 == 0) ansi += ' ';
+        }
+    ASSERT_EQ(convertFile(dir, ansi), "\xEF\xBB\xBF" + plainAnsiToUtf8(ansi, true));
+    std::string utf8;
+    for (unsigned b0 = 0xE0; b0 < 0xF0; ++b0)
+        for (unsigned b1 = 0x80; b1 < 0xC0; ++b1)
+            for (unsigned b2 = 0x80; b2 < 0xC0; ++b2) {
+                utf8 += {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2)};
+                if (random() % 7 == 0) utf8 += ' ';
+            }
+    ASSERT_EQ(normaliseFile(dir, utf8), plainUtf8ToAnsi(utf8));
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FastPaths, ::testing::Values(true, false),
                          [](const auto& param) { return param.param ? std::string("Simd") : std::string("Portable"); });
 
