@@ -388,7 +388,8 @@ int convertOutputFile(const char* scratchPath, const char* outputPath, std::stri
     // ends); the converter does both translations on the way.
     OutputConverter converter(true);
     const std::size_t blockSize = fastpath::readBlockSize();
-    std::unique_ptr<char[]> block(new char[blockSize]);
+    // Room after the block for the fast loops' word reads at a window's end.
+    std::unique_ptr<char[]> block(new char[blockSize + fastpath::loadSlack]());
     for (;;) {
         std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
         if (n == blockSize) converter.useFastLoops();

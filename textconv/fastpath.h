@@ -39,6 +39,10 @@ enum class Stops { output, normalise };
 // byte.
 std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops stops);
 
+// Bytes that a read block must have after its text, for the word reads at
+// the last positions of a window.
+inline constexpr std::size_t loadSlack = 16;
+
 // The sizeof(Word) bytes at p as one word, the first in the lowest bits.
 template <typename Word>
 inline Word loadLittleEndian(const unsigned char* p) {

@@ -437,7 +437,9 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     }
 
     const std::size_t blockSize = fastpath::readBlockSize();
-    std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize]);
+    // The fast loops read whole words at the last positions of a window, a
+    // few bytes beyond the text: room for them after the block.
+    std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize + fastpath::loadSlack]());
     // No input byte gives more than eight bytes of ANSI text.
     std::unique_ptr<char[]> ansi(new char[8 * blockSize + 32]);
     char* o = nullptr;
