@@ -1,7 +1,6 @@
 #include "maps/frame.h"
 
 #include "maps/naver_page.h"
-#include "menu/coordinates.h"
 #include "menu/kml.h"
 #include "menu/menu_script.h"
 
@@ -71,19 +70,10 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
     // Notepad as .txt: such a list would be overwritten and deleted.
     if (frontend::refuseListClash(run, names.listPath, names.written())) return run.exitStatus();
 
-    frontend::ListFile list(run, names.listPath, names.scratchListPath);
-    if (!list.open()) {
-        if (list.notFound()) {
-            run.say("Lst File \"%s\" Not Found!\n", names.listPath.c_str());
-            list.reportNotFound();
-        }
-        return run.exitStatus();
-    }
-    menu::MenuScript menu;
-    menu::readMenuScript(list, menu, menu::mapSiteCapacity);
-    list.close();
-    menu::splitSceneFields(menu, menu::SceneSplit::pageFiles);
-    menu::settleCoordinates(run, names.listPath, menu);
+    const std::optional<menu::MenuScript> read = menu::readMenuList(
+        run, names.listPath, names.scratchListPath, menu::mapSiteCapacity, menu::SceneSplit::pageFiles);
+    if (!read) return run.exitStatus();
+    const menu::MenuScript& menu = *read;
 
     frontend::ScratchOutput scratch(run, names.scratchPath);
     const bool written = scratch.write([&](textconv::TextWriter& out) {

@@ -5,6 +5,8 @@
 // '.' (extended Hanja codes).  Every scan below steps over such codes whole.
 #include "menu/menu_script.h"
 
+#include "menu/coordinates.h"
+
 #include <cstring>
 
 #include "textconv/ansi.h"
@@ -205,6 +207,24 @@ LinkForm linkForm(const SiteRecord& site) {
     if (site.pageFile) return LinkForm::pageFile;
     if (site.startScene.empty()) return LinkForm::mainPage;
     return LinkForm::startScene;
+}
+
+std::optional<MenuScript> readMenuList(frontend::Run& run, const std::string& listPath,
+                                       const std::string& scratchListPath, int siteCapacity, SceneSplit split) {
+    frontend::ListFile list(run, listPath, scratchListPath);
+    if (!list.open()) {
+        if (list.notFound()) {
+            run.say("Lst File \"%s\" Not Found!\n", listPath.c_str());
+            list.reportNotFound();
+        }
+        return std::nullopt;
+    }
+    MenuScript menu;
+    readMenuScript(list, menu, siteCapacity);
+    list.close();
+    splitSceneFields(menu, split);
+    settleCoordinates(run, listPath, menu);
+    return menu;
 }
 
 }  // namespace menu

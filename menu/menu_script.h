@@ -2,6 +2,7 @@
 // Portalcraft, Markwell and Globewell.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ enum class SceneSplit {
     pageFiles,   // also "tour.htm", "tour.html", "old.xml": scene is the whole field, start scene "*"
 };
 void splitSceneFields(MenuScript& menu, SceneSplit split);
+
+// The menu script of a run, as every menu program reads it: the list file
+// normalised and read (a missing one gets the programs' "Not Found" line and
+// its error), the scene fields split and the coordinates settled.  Nothing
+// when the run ends there.
+std::optional<MenuScript> readMenuList(frontend::Run& run, const std::string& listPath,
+                                       const std::string& scratchListPath, int siteCapacity, SceneSplit split);
 
 // What a site links to, from its start scene after the split.
 enum class LinkForm {

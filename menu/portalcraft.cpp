@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "frontend/frontend.h"
-#include "menu/coordinates.h"
 #include "menu/kml.h"
 #include "menu/menu_script.h"
 #include "menu/portal.h"
@@ -64,19 +63,10 @@ int runPortalcraft(int argc, char** argv) {
     // as .txt: such a list would be overwritten and deleted.
     if (frontend::refuseListClash(run, names.listPath, names.written())) return run.exitStatus();
 
-    frontend::ListFile list(run, names.listPath, names.scratchListPath);
-    if (!list.open()) {
-        if (list.notFound()) {
-            run.say("Lst File \"%s\" Not Found!\n", names.listPath.c_str());
-            list.reportNotFound();
-        }
-        return run.exitStatus();
-    }
-    MenuScript menu;
-    readMenuScript(list, menu, portalSiteCapacity);
-    list.close();
-    splitSceneFields(menu, SceneSplit::startScene);
-    settleCoordinates(run, names.listPath, menu);
+    const std::optional<MenuScript> read =
+        readMenuList(run, names.listPath, names.scratchListPath, portalSiteCapacity, SceneSplit::startScene);
+    if (!read) return run.exitStatus();
+    const MenuScript& menu = *read;
 
     const std::string baseNameAnsi = frontend::commandTextAnsi(names.baseName);
     frontend::ScratchOutput scratch(run, names.scratchPath);
