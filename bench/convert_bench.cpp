@@ -195,9 +195,9 @@ void printRow(const Row& r) {
 // Runs ours with the SSE2 path and with the portable one.
 template <typename Run>
 void timeOurs(Row& r, Run&& run) {
-    textconv::fastpath::setSimdEnabled(false);
+    textconv::fastpath::setSimdLevel(textconv::fastpath::Simd::none);
     r.portable = best(run);
-    textconv::fastpath::setSimdEnabled(true);
+    textconv::fastpath::setSimdLevel(textconv::fastpath::simdSupported());
     r.ours = best(run);
 }
 
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
     std::printf("%zu MB of each text; MB/s of input, least processor time (user + system) of %d runs\n", megabytes,
                 runs);
     std::printf("korean: 70 %% Hangul prose, CR LF lines; list: ASCII markup around short Korean titles\n");
-    std::printf("ours: %s; portable: ours without SSE2; copy: the same input read and output written\n\n",
-                textconv::fastpath::simdAvailable() ? "with SSE2" : "portable (no SSE2 in this build)");
+    std::printf("ours: with %s; portable: ours on the portable path; copy: the same input read and output written\n\n",
+                textconv::fastpath::simdName(textconv::fastpath::simdSupported()));
     std::printf("%-7s %-26s %7s %9s %7s %7s %11s %11s\n", "text", "conversion", "ours", "portable", "iconv", "copy",
                 "ours/copy", "iconv/ours");
     for (const Row& r : rows) printRow(r);

@@ -110,14 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Read in blocks of a few bytes (for another input in four): many block
     // ends in a short text, and the fast loops of a file larger than one
-    // block, with or without SSE2.
+    // block, on any level of the fast loops.
     if (size > 1 && data[0] % 4 == 1) {
         // 1 to 94 bytes: the larger blocks also take the 64-byte windows.
         textconv::fastpath::setReadBlockSize(1 + data[1] % 32 * 3);
-        textconv::fastpath::setSimdEnabled(data[1] & 0x80);
+        textconv::fastpath::setSimdLevel(static_cast<textconv::fastpath::Simd>(data[1] >> 6));
         convertAndCompare(dir, input);
         textconv::fastpath::setReadBlockSize(1 << 16);
-        textconv::fastpath::setSimdEnabled(true);
+        textconv::fastpath::setSimdLevel(textconv::fastpath::simdSupported());
     }
     return 0;
 }

@@ -254,11 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // 1c. For another input in four with a byte-order mark: read in blocks
     // of a few bytes, which puts many block ends into the text and takes the
-    // fast loop (a list larger than one block), with or without SSE2.
+    // fast loop (a list larger than one block), on any level of the fast loops.
     if (encoding > 0 && data[size - 1] % 4 == 1) {
         // 1 to 94 bytes: the larger blocks also take the 64-byte windows.
         textconv::fastpath::setReadBlockSize(1 + data[size - 1] / 4 % 32 * 3);
-        textconv::fastpath::setSimdEnabled(data[size - 1] & 0x80);
+        textconv::fastpath::setSimdLevel(static_cast<textconv::fastpath::Simd>(data[size - 1] >> 6));
         fuzz::writeFile(listPath, input);
         FUZZ_CHECK(textconv::normaliseListFile(listPath.c_str(), scratchPath.c_str()) == encoding, "small blocks");
         std::vector<char32_t> chars = encoding == 1 ? decodeUtf8AsList(data + 3, size - 3)
@@ -266,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(fuzz::readFile(scratchPath) == ansiOfAll(chars),
                    "the scratch list read in small blocks differs from the reference");
         textconv::fastpath::setReadBlockSize(1 << 16);
-        textconv::fastpath::setSimdEnabled(true);
+        textconv::fastpath::setSimdLevel(textconv::fastpath::simdSupported());
     }
 
     // 2. The round trip of the input's characters.

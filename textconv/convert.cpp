@@ -84,6 +84,28 @@ inline const UnitEntry& unitAt(const UnitEntry* units, const unsigned char* q) {
     return units[q[0] << 8 | q[1]];
 }
 
+// How many units of whole windows the conversion gathers before it writes
+// them.
+constexpr std::size_t waitingRoom = 1024;
+
+// Writes the UTF-8 of the units of the table indexes index[0..count),
+// none of which needs care, at o and gives the new cursor: looked up in one
+// loop and packed into text in another where the processor has the
+// instructions for it, else looked up and written one at a time.
+char* writeUnits(const std::uint16_t* index, std::size_t count, const UnitEntry* units, char* o) {
+    if (fastpath::packsUnits()) {
+        std::uint32_t entries[waitingRoom];
+        for (std::size_t j = 0; j < count; ++j) std::memcpy(entries + j, units + index[j], 4);
+        return o + fastpath::packUtf8Units(entries, count, o);
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        const UnitEntry& e = units[index[j]];
+        std::memcpy(o, &e, 4);
+        o += e.meta & lengthMask;
+    }
+    return o;
+}
+
 // Which of 64 bytes are lead bytes, from which of them are 80 or above
 // (bit k for byte k), when byte 0 begins a unit: in each run of such bytes
 // every second byte from the first is a lead byte, and the byte after a
@@ -211,17 +233,26 @@ private:
             i = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1 : n;
             skippingLine_ = lf == nullptr;
         }
-        std::uint16_t pairs[64];
+        // The table indexes of the units of the windows so far, not yet
+        // written.
+        std::uint16_t waiting[waitingRoom + fastpath::storeSlack];
+        std::size_t waitingCount = 0;
+        auto writeWaiting = [&] {
+            o = writeUnits(waiting, waitingCount, units, o);
+            waitingCount = 0;
+        };
         while (i < n) {
             // 64 bytes at a time: where their units begin follows from
             // which bytes are 80 or above, so the units are found without
-            // reading them one after the other.  Each unit is one lookup
-            // and one four-byte store.  A unit that needs care ends the
-            // window; runs of plain ASCII are copied 16 bytes at a time.
+            // reading them one after the other, and gathered to be written
+            // in one loop, one lookup and one four-byte store each.  A unit
+            // that needs care ends the windows; runs of plain ASCII are
+            // copied 16 bytes at a time.
             while (units && i + 64 <= n) {
                 const unsigned char* const base = p + i;
                 const std::uint64_t high = fastpath::highBytes64(base);
                 if ((high & 0xFFFF) == 0 && (unitAt(units, base).meta & asciiRunFlag)) {
+                    writeWaiting();
                     std::size_t k = fastpath::copyAsciiRun(base, n - i, o, fastpath::Stops::output);
                     o += k;
                     i += k;
@@ -238,31 +269,18 @@ private:
                     limit = std::min(limit, lastHigh + 1 + static_cast<unsigned>(lead >> lastHigh & 1));
                 }
                 std::uint64_t starts = ~(lead << 1);
+                // Units that need care: markup, NUL, and a lead byte without
+                // a trail byte.  The windows end at the first of them.
+                const fastpath::AnsiMarks marks = fastpath::ansiMarks64(base);
+                const std::uint64_t careful = starts & (marks.markupOrNul | (lead & marks.belowTrail >> 1));
+                if (careful != 0) limit = std::min(limit, static_cast<unsigned>(std::countr_zero(careful)));
                 if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
-                unsigned stop = limit;
-                // Each unit is one lookup and one store; entryAt gives its entry.
-                auto convert = [&](auto entryAt) {
-                    do {
-                        const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
-                        const UnitEntry& e = entryAt(k);
-                        std::memcpy(o, &e, 4);
-                        if (e.meta & carefulFlag) {
-                            stop = k;
-                            break;
-                        }
-                        o += e.meta & lengthMask;
-                        starts &= starts - 1;
-                    } while (starts != 0);
-                };
-                if (fastpath::bytePairs63(base, pairs)) {
-                    // The table index of every position of the window at once.
-                    convert([&](unsigned k) -> const UnitEntry& { return units[pairs[k]]; });
-                } else {
-                    convert([&](unsigned k) -> const UnitEntry& { return unitAt(units, base + k); });
-                }
-                i += stop;
-                if (stop != limit) break;
+                waitingCount += fastpath::gatherBytePairs(base, starts, waiting + waitingCount);
+                i += limit;
+                if (careful != 0 && limit == static_cast<unsigned>(std::countr_zero(careful))) break;
+                if (waitingCount > waitingRoom - 64) writeWaiting();
             }
+            writeWaiting();
             // The common units one at a time, one table lookup each and no
             // branch on the kind of byte; runs of plain ASCII many bytes at
             // a time.

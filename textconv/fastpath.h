@@ -1,8 +1,11 @@
-// Copying runs of plain ASCII text many bytes at a time, and telling apart
-// or decoding the bytes of 64-byte windows, for the inner loops of the two
-// file conversions.  SSE2 where the compiler targets it, eight bytes in a
-// machine word or one at a time otherwise; both give the same answers, and
-// the tests run both.
+// The inner loops of the two file conversions: copying runs of plain ASCII
+// many bytes at a time, telling apart the bytes of 64-byte windows,
+// gathering what their characters stand for, and packing the looked-up
+// units of many characters into text.  Four levels, each giving the same
+// answers, and the tests run every one the machine has: eight bytes in a
+// machine word (portable); SSE2 where the compiler targets it (every
+// x86-64); SSSE3 byte shuffles and AVX-512 (VBMI2) where the processor has
+// them, asked at run time.
 #pragma once
 
 #include <bit>
@@ -22,11 +25,22 @@
 
 namespace textconv::fastpath {
 
-// Whether the SSE2 path is taken (where it is built).  On by default; the
-// tests switch it off to run the portable path on the same inputs.
-bool simdAvailable();
-bool simdEnabled();
-void setSimdEnabled(bool on);
+// The instruction sets the fast loops may use, each with the ones before it.
+enum class Simd { none, sse2, ssse3, avx512 };
+
+// The best level this build has and the processor runs.
+Simd simdSupported();
+// The level in use: the best supported, unless a test or the benchmark has
+// chosen a lower one to run the other paths on the same inputs.
+void setSimdLevel(Simd level);  // no higher than simdSupported()
+const char* simdName(Simd level);
+
+namespace detail {
+extern Simd level;
+}
+inline Simd simdLevel() { return detail::level; }
+inline bool sse2On() { return simdLevel() >= Simd::sse2; }
+inline bool avx512On() { return simdLevel() >= Simd::avx512; }
 
 // Bytes that end a run: every byte 80 or above and NUL, and for the output
 // conversion also '&', 'U', CR and LF.
@@ -65,16 +79,32 @@ inline unsigned gatherTopBits8(std::uint64_t x) {
     return static_cast<unsigned>(((x >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
-// Bit k set when byte p[k] is 80 or above, for the eight bytes at p.
-inline unsigned highByteMask8(const unsigned char* p) {
-    return gatherTopBits8(loadLittleEndian64(p) & 0x8080808080808080ULL);
+// Bit k set when byte k of x (as loadLittleEndian64 gives it) is zero.
+inline unsigned zeroBytes8(std::uint64_t x) {
+    constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
+    // The top bit of each byte of y is set when the byte is not zero; no
+    // carry crosses into the next byte.
+    const std::uint64_t y = ((x & lows) + lows) | x;
+    return gatherTopBits8(~y & ~lows);
 }
+
+#if TEXTCONV_HAVE_SSE2
+struct AnsiMarks;
+struct Utf8Bytes;
+// The AVX-512 forms of the functions below.
+std::uint64_t highBytes64Avx512(const unsigned char* p);
+AnsiMarks ansiMarks64Avx512(const unsigned char* p);
+Utf8Bytes utf8Bytes64Avx512(const unsigned char* p);
+#endif
 
 // Bit k set when p[k] is 80 or above, for the 64 bytes at p.
 inline std::uint64_t highBytes64(const unsigned char* p) {
+#if TEXTCONV_HAVE_SSE2
+    if (avx512On()) return highBytes64Avx512(p);
+#endif
     std::uint64_t mask = 0;
 #if TEXTCONV_HAVE_SSE2
-    if (simdEnabled()) {
+    if (sse2On()) {
         for (int k = 0; k < 64; k += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
             mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << k;
@@ -82,8 +112,49 @@ inline std::uint64_t highBytes64(const unsigned char* p) {
         return mask;
     }
 #endif
-    for (int k = 0; k < 64; k += 8) mask |= static_cast<std::uint64_t>(highByteMask8(p + k)) << k;
+    for (int k = 0; k < 64; k += 8) mask |= static_cast<std::uint64_t>(gatherTopBits8(loadLittleEndian64(p + k) & 0x8080808080808080ULL)) << k;
     return mask;
+}
+
+// The ANSI bytes among 64 that the output conversion takes with care, bit k
+// for byte k.
+struct AnsiMarks {
+    std::uint64_t markupOrNul; // '&', 'U' and NUL
+    std::uint64_t belowTrail;  // below 21: not a trail byte
+};
+
+inline AnsiMarks ansiMarks64(const unsigned char* p) {
+#if TEXTCONV_HAVE_SSE2
+    if (avx512On()) return ansiMarks64Avx512(p);
+#endif
+    AnsiMarks b{0, 0};
+#if TEXTCONV_HAVE_SSE2
+    if (sse2On()) {
+        const __m128i zero = _mm_setzero_si128(), amp = _mm_set1_epi8('&'), u = _mm_set1_epi8('U');
+        const __m128i trail = _mm_set1_epi8(0x21);
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const __m128i special =
+                _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, u)));
+            // As signed bytes, 80-FF are below 21 too: they are taken out.
+            const __m128i below = _mm_andnot_si128(_mm_cmplt_epi8(v, zero), _mm_cmplt_epi8(v, trail));
+            b.markupOrNul |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << k;
+            b.belowTrail |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(below))) << k;
+        }
+        return b;
+    }
+#endif
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (int k = 0; k < 64; k += 8) {
+        const std::uint64_t w = loadLittleEndian64(p + k);
+        const unsigned special = zeroBytes8(w) | zeroBytes8(w ^ (ones * '&')) | zeroBytes8(w ^ (ones * 'U'));
+        b.markupOrNul |= static_cast<std::uint64_t>(special) << k;
+        // The top bit of each byte is set when its low seven bits are 21 or
+        // more; no carry crosses into the next byte.
+        const std::uint64_t atLeastTrail = (w & ~highs) + ones * (0x80 - 0x21);
+        b.belowTrail |= static_cast<std::uint64_t>(gatherTopBits8(~(atLeastTrail | w) & highs)) << k;
+    }
+    return b;
 }
 
 // The kinds of UTF-8 bytes among 64 bytes, bit k for byte k.
@@ -94,9 +165,12 @@ struct Utf8Bytes {
 };
 
 inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
+#if TEXTCONV_HAVE_SSE2
+    if (avx512On()) return utf8Bytes64Avx512(p);
+#endif
     Utf8Bytes b{0, 0, 0};
 #if TEXTCONV_HAVE_SSE2
-    if (simdEnabled()) {
+    if (sse2On()) {
         const __m128i belowC0 = _mm_set1_epi8(static_cast<char>(0xC0));
         const __m128i topFour = _mm_set1_epi8(static_cast<char>(0xF0));
         const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
@@ -124,68 +198,35 @@ inline Utf8Bytes utf8Bytes64(const unsigned char* p) {
     return b;
 }
 
-// For each of the positions 0-61 of 64 bytes at p, what a character that
-// begins there stands for when the bytes hold only ASCII and three-byte
-// sequences: the byte itself below 80, otherwise the low 16 bits of the
-// code point of the three bytes from there.  Positions inside a sequence
-// get values too, which the caller leaves unused.  Reads only p[0..64).
-// Gives false, and writes nothing, where the SSE2 path is not taken: one
-// character at a time costs less than every position without it.
-inline bool utf8Payloads62(const unsigned char* p, std::uint16_t* out) {
-#if TEXTCONV_HAVE_SSE2
-    if (simdEnabled()) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i low4 = _mm_set1_epi8(0x0F), low6 = _mm_set1_epi8(0x3F);
-        const __m128i top2 = _mm_set1_epi8(static_cast<char>(0xC0)), top4 = _mm_set1_epi8(static_cast<char>(0xF0));
-        // Blocks of 16 positions; the last overlaps the one before it, so
-        // that no load reaches past byte 63.
-        for (int k : {0, 16, 32, 46}) {
-            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
-            // The two bytes of the code point, byte by byte: shifting the
-            // 16-bit lanes moves bits between neighbouring bytes, which the
-            // masks clear again.
-            const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b1, 6), top2), _mm_and_si128(b2, low6));
-            const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), top4),
-                                              _mm_and_si128(_mm_srli_epi16(b1, 2), low4));
-            // As signed bytes, 80-FF are below zero: the first bytes of sequences.
-            const __m128i lead = _mm_cmplt_epi8(b0, zero);
-            const __m128i lo = _mm_or_si128(_mm_and_si128(lead, low), _mm_andnot_si128(lead, b0));
-            const __m128i hi = _mm_and_si128(lead, high);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(lo, hi));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(lo, hi));
-        }
-        return true;
-    }
-#endif
-    (void)p;
-    (void)out;
-    return false;
-}
+// Room, in elements, that the gathering and packing functions below need
+// after what they write: they store whole vectors.
+inline constexpr std::size_t storeSlack = 64;
 
-// For each of the positions 0-62 of 64 bytes at p, the byte there and the
-// one after it as one number, the first in the high half.  Reads only
-// p[0..64).  Gives false, and writes nothing, where the SSE2 path is not
-// taken.
-inline bool bytePairs63(const unsigned char* p, std::uint16_t* out) {
-#if TEXTCONV_HAVE_SSE2
-    if (simdEnabled()) {
-        // Blocks of 16 positions; the last overlaps the one before it, so
-        // that no load reaches past byte 63.
-        for (int k : {0, 16, 32, 47}) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(second, first));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(second, first));
-        }
-        return true;
-    }
-#endif
-    (void)p;
-    (void)out;
-    return false;
-}
+// Writes to out, in order, what the characters that begin at the positions
+// k of 64 bytes at p with bit k of starts set stand for, where the bytes
+// hold only ASCII and three-byte sequences: the byte itself below 80,
+// otherwise the low 16 bits of the code point of the three bytes from k.
+// Gives how many it wrote.  Positions 0-61 only; reads only p[0..64).
+std::size_t gatherUtf8Characters(const unsigned char* p, std::uint64_t starts, std::uint16_t* out);
+
+// The same for the units of ANSI text: the byte at k and the one after it
+// as one number, the first in the high half.  Positions 0-62 only.
+std::size_t gatherBytePairs(const unsigned char* p, std::uint64_t starts, std::uint16_t* out);
+
+// Whether packTwoByteUnits and packUtf8Units below are worth a second loop
+// over looked-up units; where not, the units are best written one at a
+// time as they are looked up.
+inline bool packsUnits() { return avx512On(); }
+
+// Writes units[0..count) as text at out, each as its low byte and then its
+// high byte when that is not zero, up to the first unit that is zero.
+// Gives how many units it wrote, and moves out past them.
+std::size_t packTwoByteUnits(const std::uint16_t* units, std::size_t count, char*& out);
+
+// Writes units[0..count) as text at out, each as the first n of its four
+// bytes (first in memory first), n being the low three bits of its last
+// byte.  Gives how many bytes it wrote.
+std::size_t packUtf8Units(const std::uint32_t* units, std::size_t count, char* out);
 
 // Size of the blocks in which the file conversions read their input (64 KiB).
 // The tests make it small, to put many block ends into a small input.

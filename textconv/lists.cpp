@@ -84,6 +84,38 @@ inline std::size_t storeAnsi(unsigned a, char* q) {
     return 1 + (a >> 7 & 1);
 }
 
+// How many characters of whole windows the normalisation gathers before it
+// writes them.
+constexpr std::size_t waitingRoom = 1024;
+
+// Writes the ANSI text of u (below U+10000) at q and gives the new cursor:
+// one lookup in the table, or the careful writer for a character without a
+// two-byte code (and for U+0000 and the surrogates).
+inline char* writeAnsiText(char32_t u, const std::uint16_t* table, char* q) {
+    if (const unsigned a = table[u]; a != 0) return q + storeAnsi(a, q);
+    AnsiWriter careful(q);
+    careful(isSurrogate(u) ? replacementCharacter : u);
+    return q;
+}
+
+// The same for the characters u[0..count): looked up in one loop and
+// packed into text in another where the processor has the instructions
+// for it, else looked up and written one at a time.
+char* writeAnsiText(const std::uint16_t* u, std::size_t count, const std::uint16_t* table, char* q) {
+    if (!fastpath::packsUnits()) {
+        for (std::size_t j = 0; j < count; ++j) q = writeAnsiText(u[j], table, q);
+        return q;
+    }
+    std::uint16_t units[waitingRoom];
+    for (std::size_t j = 0; j < count; ++j) units[j] = table[u[j]];
+    for (std::size_t j = 0; j < count;) {
+        j += fastpath::packTwoByteUnits(units + j, count - j, q);
+        // A character without a two-byte code stopped the packing.
+        if (j < count) q = writeAnsiText(u[j++], table, q);
+    }
+    return q;
+}
+
 // Decodes UTF-8 as the list normalisation reads it: the bytes after a first
 // byte are taken as its continuation bytes without any check, overlong
 // forms are accepted, a stray continuation byte stands for U+0080-U+00BF.
@@ -127,9 +159,11 @@ public:
     void reset() { need_ = 0; }
 
     // Converts p[0..n) to ANSI at o (room for 8 bytes per input byte and
-    // 16 more): the same as feed with an AnsiWriter, with the common
-    // sequences of up to three bytes decoded and looked up without a branch
-    // on their kind, and runs of ASCII copied many bytes at a time.
+    // 16 more): the same as feed with an AnsiWriter.  Runs of ASCII are
+    // copied many bytes at a time; 64-byte windows of ASCII and three-byte
+    // sequences (most Korean text) are decoded whole and their characters
+    // gathered, to be written in one loop; other sequences of up to three
+    // bytes are decoded without a branch on their kind.
     void feedToAnsi(const unsigned char* p, std::size_t n, char*& o) {
         AnsiWriter careful(o);
         std::size_t i = 0;
@@ -150,32 +184,34 @@ public:
         // Where the 64-byte windows fail, the loop below takes the bytes up
         // to here one character at a time.
         std::size_t windowsFrom = i;
-        std::uint16_t payloads[64];
+        // The characters of the windows so far, not yet written.
+        std::uint16_t waiting[waitingRoom + fastpath::storeSlack];
+        std::size_t waitingCount = 0;
+        auto writeWaiting = [&] {
+            q = writeAnsiText(waiting, waitingCount, table, q);
+            waitingCount = 0;
+        };
         while (i + 4 <= n) {
             if (i + 64 <= n && i >= windowsFrom) {
-                // 64 bytes at a time, when they hold only ASCII and whole
-                // three-byte sequences (most Korean text): then every byte
-                // but a continuation byte begins a character, and each
-                // character is one lookup and one two-byte store, without
-                // reading them one after the other.
                 const unsigned char* const base = p + i;
                 const fastpath::Utf8Bytes kinds = fastpath::utf8Bytes64(base);
                 if ((kinds.high & 0xFFFF) == 0 && base[0] != 0 && base[1] != 0) {
+                    writeWaiting();
                     std::size_t k = fastpath::copyAsciiRun(base, n - i, q, fastpath::Stops::normalise);
                     q += k;
                     i += k;
                     if (k != 0) continue;
                 }
                 const std::uint64_t lead = kinds.threeByteLead;
-                if ((kinds.high & ~(kinds.continuation | lead)) != 0 ||
-                    kinds.continuation != ((lead << 1) | (lead << 2))) {
-                    windowsFrom = i + 64;
-                } else {
-                    // The characters that begin before byte 62 are whole
-                    // inside the window; the next one begins at the first
-                    // beginning from byte 62 on.  Where the high bytes end
-                    // early, the window ends after them, so that the ASCII
-                    // after them goes to the run copy.
+                if ((kinds.high & ~(kinds.continuation | lead)) == 0 &&
+                    kinds.continuation == ((lead << 1) | (lead << 2))) {
+                    // Only ASCII and three-byte sequences: every byte but a
+                    // continuation byte begins a character.  Those that
+                    // begin before byte 62 are whole inside the window; the
+                    // next one begins at the first beginning from byte 62
+                    // on.  Where the high bytes end early, the window ends
+                    // after them, so that the ASCII after them goes to the
+                    // run copy.
                     const std::uint64_t starts = ~kinds.continuation;
                     unsigned limit = 62 + static_cast<unsigned>(std::countr_zero(starts >> 62 | 4));
                     std::uint64_t todo = starts & ((std::uint64_t{1} << 62) - 1);
@@ -186,40 +222,14 @@ public:
                             todo &= (std::uint64_t{1} << end) - 1;
                         }
                     }
-                    unsigned stop = limit;
-                    // Each character is one lookup and one store; what it
-                    // stands for comes from payloadAt.
-                    auto convert = [&](auto payloadAt) {
-                        do {
-                            const unsigned k = static_cast<unsigned>(std::countr_zero(todo));
-                            const unsigned a = table[payloadAt(k)];
-                            if (a == 0) {
-                                stop = k;
-                                break;
-                            }
-                            q += storeAnsi(a, q);
-                            todo &= todo - 1;
-                        } while (todo != 0);
-                    };
-                    if (fastpath::utf8Payloads62(base, payloads)) {
-                        // All positions of the window at once.
-                        convert([&](unsigned k) { return payloads[k]; });
-                    } else {
-                        convert([&](unsigned k) {
-                            const std::uint32_t w = fastpath::loadLittleEndian32(base + k);
-                            const std::uint32_t u3 = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
-                            // u3 for a three-byte sequence, the byte for
-                            // ASCII; chosen by a mask, as a branch here
-                            // would be mispredicted at every change between
-                            // the two.
-                            const std::uint32_t three = 0 - (w >> 7 & 1);
-                            return (u3 & three) | (w & 0x7F & ~three);
-                        });
-                    }
-                    i += stop;
-                    if (stop == limit) continue;
+                    waitingCount += fastpath::gatherUtf8Characters(base, todo, waiting + waitingCount);
+                    i += limit;
+                    if (waitingCount > waitingRoom - 64) writeWaiting();
+                    continue;
                 }
+                windowsFrom = i + 64;
             }
+            writeWaiting();
             const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
             if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
                 std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
@@ -241,17 +251,10 @@ public:
             // length make it one sum, without a branch on the length.
             const Weights& wt = weights[length];
             const unsigned long v = b0 * wt.first + b1 * wt.second + b2 * wt.third - wt.offset;
-            const char32_t u = static_cast<char32_t>(v & 0xFFFF);
-            const unsigned a = table[u];
-            if (a == 0) {
-                o = q;
-                careful(isSurrogate(u) ? replacementCharacter : u);
-                q = o;
-            } else {
-                q += storeAnsi(a, q);
-            }
+            q = writeAnsiText(v & 0xFFFF, table, q);
             i += length;
         }
+        writeWaiting();
         o = q;
         feed(p + i, n - i, careful);
     }

@@ -1,8 +1,8 @@
 // The fast loops of the two file conversions against plain loops written
 // from the rules, one character at a time, on random and hostile inputs:
 // codes, markup and line ends at and across the 64 KiB read blocks, lone
-// lead bytes, NUL bytes, broken UTF-8.  Every input runs with the SSE2 path
-// (where it is built) and with the portable one.
+// lead bytes, NUL bytes, broken UTF-8.  Every input runs on each level of
+// the fast loops that the machine has: portable, SSE2, SSSE3, AVX-512.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,11 +142,15 @@ std::string randomText(std::mt19937& random, const std::vector<std::string>& pie
     return s;
 }
 
-class FastPaths : public ::testing::TestWithParam<bool> {
+class FastPaths : public ::testing::TestWithParam<fastpath::Simd> {
 protected:
-    void SetUp() override { fastpath::setSimdEnabled(GetParam()); }
+    void SetUp() override {
+        if (GetParam() > fastpath::simdSupported())
+            GTEST_SKIP() << "this build or processor has no " << fastpath::simdName(GetParam());
+        fastpath::setSimdLevel(GetParam());
+    }
     void TearDown() override {
-        fastpath::setSimdEnabled(true);
+        fastpath::setSimdLevel(fastpath::simdSupported());
         fastpath::setReadBlockSize(1 << 16);
     }
 };
@@ -283,7 +287,13 @@ TEST_P(FastPaths, EveryCodeAndSequenceInsideWindows) {
     ASSERT_EQ(normaliseFile(dir, utf8), plainUtf8ToAnsi(utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FastPaths, ::testing::Values(true, false),
-                         [](const auto& param) { return param.param ? std::string("Simd") : std::string("Portable"); });
+INSTANTIATE_TEST_SUITE_P(Levels, FastPaths,
+                         ::testing::Values(fastpath::Simd::none, fastpath::Simd::sse2, fastpath::Simd::ssse3,
+                                           fastpath::Simd::avx512),
+                         [](const auto& param) {
+                             std::string name = fastpath::simdName(param.param);
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
