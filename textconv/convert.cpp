@@ -106,20 +106,6 @@ char* writeUnits(const std::uint16_t* index, std::size_t count, const UnitEntry*
     return o;
 }
 
-// Which of 64 bytes are lead bytes, from which of them are 80 or above
-// (bit k for byte k), when byte 0 begins a unit: in each run of such bytes
-// every second byte from the first is a lead byte, and the byte after a
-// lead byte is its trail byte whatever it is.  Adding each run's first bit
-// to the run clears exactly the runs that begin at an even position.
-inline std::uint64_t leadBytes(std::uint64_t high) {
-    constexpr std::uint64_t even = 0x5555555555555555ULL;
-    const std::uint64_t runStarts = high & ~(high << 1);
-    const std::uint64_t carried = high + (runStarts & even);
-    const std::uint64_t oddRuns = carried & high;
-    const std::uint64_t evenRuns = high & ~carried;
-    return (evenRuns & even) | (oddRuns & ~even);
-}
-
 // True when text (which reaches the end of the data seen so far) is the
 // beginning of one reference or hex markup that more data could complete or
 // lengthen.
@@ -248,38 +234,23 @@ private:
             // in one loop, one lookup and one four-byte store each.  A unit
             // that needs care ends the windows; runs of plain ASCII are
             // copied 16 bytes at a time.
+            unsigned carry = 0;  // byte i is the trail byte of a unit gathered
             while (units && i + 64 <= n) {
-                const unsigned char* const base = p + i;
-                const std::uint64_t high = fastpath::highBytes64(base);
-                if ((high & 0xFFFF) == 0 && (unitAt(units, base).meta & asciiRunFlag)) {
+                const fastpath::Window window = fastpath::ansiWindow(p + i, carry, waiting + waitingCount);
+                if (window.kind == fastpath::Window::Kind::asciiRun) {
                     writeWaiting();
-                    std::size_t k = fastpath::copyAsciiRun(base, n - i, o, fastpath::Stops::output);
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
                     o += k;
                     i += k;
-                    if (k != 0) continue;
+                    continue;
                 }
-                const std::uint64_t lead = leadBytes(high);
-                // The units wholly inside the window: up to byte 62, and to
-                // byte 63 when it is the trail byte of byte 62.  Where the
-                // high bytes end early, the window ends after them, so that
-                // the ASCII after them goes to the run copy.
-                unsigned limit = 63 + static_cast<unsigned>(lead >> 62 & 1);
-                if (high != 0) {
-                    const unsigned lastHigh = 63 - static_cast<unsigned>(std::countl_zero(high));
-                    limit = std::min(limit, lastHigh + 1 + static_cast<unsigned>(lead >> lastHigh & 1));
-                }
-                std::uint64_t starts = ~(lead << 1);
-                // Units that need care: markup, NUL, and a lead byte without
-                // a trail byte.  The windows end at the first of them.
-                const fastpath::AnsiMarks marks = fastpath::ansiMarks64(base);
-                const std::uint64_t careful = starts & (marks.markupOrNul | (lead & marks.belowTrail >> 1));
-                if (careful != 0) limit = std::min(limit, static_cast<unsigned>(std::countr_zero(careful)));
-                if (limit < 64) starts &= (std::uint64_t{1} << limit) - 1;
-                waitingCount += fastpath::gatherBytePairs(base, starts, waiting + waitingCount);
-                i += limit;
-                if (careful != 0 && limit == static_cast<unsigned>(std::countr_zero(careful))) break;
+                waitingCount += window.count;
+                i += window.end;
+                carry = window.carry;
+                if (window.beforeCareful) break;
                 if (waitingCount > waitingRoom - 64) writeWaiting();
             }
+            i += carry;
             writeWaiting();
             // The common units one at a time, one table lookup each and no
             // branch on the kind of byte; runs of plain ASCII many bytes at

@@ -187,49 +187,35 @@ public:
         // The characters of the windows so far, not yet written.
         std::uint16_t waiting[waitingRoom + fastpath::storeSlack];
         std::size_t waitingCount = 0;
+        unsigned carry = 0;  // bytes from i on that end a character gathered
         auto writeWaiting = [&] {
             q = writeAnsiText(waiting, waitingCount, table, q);
             waitingCount = 0;
         };
         while (i + 4 <= n) {
             if (i + 64 <= n && i >= windowsFrom) {
-                const unsigned char* const base = p + i;
-                const fastpath::Utf8Bytes kinds = fastpath::utf8Bytes64(base);
-                if ((kinds.high & 0xFFFF) == 0 && base[0] != 0 && base[1] != 0) {
+                const fastpath::Window window = fastpath::utf8Window(p + i, carry, waiting + waitingCount);
+                if (window.kind == fastpath::Window::Kind::asciiRun) {
                     writeWaiting();
-                    std::size_t k = fastpath::copyAsciiRun(base, n - i, q, fastpath::Stops::normalise);
+                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
                     q += k;
                     i += k;
-                    if (k != 0) continue;
+                    continue;
                 }
-                const std::uint64_t lead = kinds.threeByteLead;
-                if ((kinds.high & ~(kinds.continuation | lead)) == 0 &&
-                    kinds.continuation == ((lead << 1) | (lead << 2))) {
-                    // Only ASCII and three-byte sequences: every byte but a
-                    // continuation byte begins a character.  Those that
-                    // begin before byte 62 are whole inside the window; the
-                    // next one begins at the first beginning from byte 62
-                    // on.  Where the high bytes end early, the window ends
-                    // after them, so that the ASCII after them goes to the
-                    // run copy.
-                    const std::uint64_t starts = ~kinds.continuation;
-                    unsigned limit = 62 + static_cast<unsigned>(std::countr_zero(starts >> 62 | 4));
-                    std::uint64_t todo = starts & ((std::uint64_t{1} << 62) - 1);
-                    if (kinds.high != 0) {
-                        const unsigned end = 64 - static_cast<unsigned>(std::countl_zero(kinds.high));
-                        if (end < limit) {
-                            limit = end;
-                            todo &= (std::uint64_t{1} << end) - 1;
-                        }
-                    }
-                    waitingCount += fastpath::gatherUtf8Characters(base, todo, waiting + waitingCount);
-                    i += limit;
+                if (window.kind == fastpath::Window::Kind::units) {
+                    waitingCount += window.count;
+                    i += window.end;
+                    carry = window.carry;
                     if (waitingCount > waitingRoom - 64) writeWaiting();
                     continue;
                 }
                 windowsFrom = i + 64;
             }
             writeWaiting();
+            // The rest of a character gathered.
+            i += carry;
+            carry = 0;
+            if (i + 4 > n) break;
             const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
             if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
                 std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
@@ -255,6 +241,7 @@ public:
             i += length;
         }
         writeWaiting();
+        i += carry;
         o = q;
         feed(p + i, n - i, careful);
     }
@@ -386,6 +373,10 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
                       bool* utf8WithoutBom) {
     File in(platform::openFile(listPath, "rb"));
     if (!in) return listNotFound;
+    // The list is read in large blocks straight into the conversion's own
+    // buffer: a stream buffer would only copy it once more (and, after the
+    // few bytes of the byte-order mark, split every block in two reads).
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
 
     unsigned char head[3] = {0, 0, 0};
     std::size_t headBytes = std::fread(head, 1, 2, in.get());
@@ -438,6 +429,8 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         if (failure) *failure = describe("cannot create", scratchPath, errno);
         return scratchNotCreatable;
     }
+    // Written a converted block at a time: no stream buffer either.
+    std::setvbuf(out.get(), nullptr, _IONBF, 0);
 
     const std::size_t blockSize = fastpath::readBlockSize();
     // The fast loops read whole words at the last positions of a window, a

@@ -110,6 +110,9 @@ bool TextWriter::open(const std::string& path, Mode mode) {
         fail("cannot create", path, errno);
         return false;
     }
+    // The writer gathers its text into large pieces itself; a stream buffer
+    // would only copy them once more.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     return true;
 }
 
