@@ -91,11 +91,12 @@ constexpr std::size_t waitingRoom = 1024;
 // Writes the UTF-8 of the units of the table indexes index[0..count),
 // none of which needs care, at o and gives the new cursor: looked up in one
 // loop and packed into text in another where the processor has the
-// instructions for it, else looked up and written one at a time.
+// instructions for it, else (and for a few units, for which the second loop
+// costs more than it saves) looked up and written one at a time.
 char* writeUnits(const std::uint16_t* index, std::size_t count, const UnitEntry* units, char* o) {
-    if (fastpath::packsUnits()) {
-        std::uint32_t entries[waitingRoom];
-        for (std::size_t j = 0; j < count; ++j) std::memcpy(entries + j, units + index[j], 4);
+    if (fastpath::packsUnits() && count >= fastpath::fewUnits) {
+        UnitEntry entries[waitingRoom];
+        lookUp(index, count, units, entries);
         return o + fastpath::packUtf8Units(entries, count, o);
     }
     for (std::size_t j = 0; j < count; ++j) {
@@ -224,6 +225,7 @@ private:
         std::uint16_t waiting[waitingRoom + fastpath::storeSlack];
         std::size_t waitingCount = 0;
         auto writeWaiting = [&] {
+            if (waitingCount == 0) return;
             o = writeUnits(waiting, waitingCount, units, o);
             waitingCount = 0;
         };

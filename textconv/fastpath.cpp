@@ -592,7 +592,7 @@ TEXTCONV_AVX512 std::size_t packTwoByteUnitsAvx512(const std::uint16_t* units, s
     return j;
 }
 
-TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const std::uint32_t* units, std::size_t count, char* out) {
+TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const unsigned char* units, std::size_t count, char* out) {
     // Each byte's place in its unit, and indexes that copy each unit's last
     // byte over the unit.
     const __m512i place = _mm512_set1_epi32(0x03020100);
@@ -605,7 +605,7 @@ TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const std::uint32_t* units, std:
     for (std::size_t j = 0; j < count; j += 16) {
         const std::size_t left = count - j;
         const __mmask16 valid = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
-        const __m512i v = _mm512_maskz_loadu_epi32(valid, units + j);
+        const __m512i v = _mm512_maskz_loadu_epi32(valid, units + 4 * j);
         const __m512i length =
             _mm512_maskz_permutexvar_epi8(~__mmask64{0}, lastByteIndex, _mm512_and_si512(v, lengthBits));
         const __mmask64 bytes = _mm512_cmplt_epu8_mask(place, length);
@@ -736,14 +736,15 @@ std::size_t packTwoByteUnits(const std::uint16_t* units, std::size_t count, char
     return j;
 }
 
-std::size_t packUtf8Units(const std::uint32_t* units, std::size_t count, char* out) {
+std::size_t packUtf8Units(const void* units, std::size_t count, char* out) {
+    const auto* bytes = static_cast<const unsigned char*>(units);
 #if TEXTCONV_HAVE_SSE2
-    if (simdLevel() == Simd::avx512) return packUtf8UnitsAvx512(units, count, out);
+    if (simdLevel() == Simd::avx512) return packUtf8UnitsAvx512(bytes, count, out);
 #endif
     char* o = out;
-    for (std::size_t j = 0; j < count; ++j) {
-        std::memcpy(o, units + j, 4);
-        o += reinterpret_cast<const unsigned char*>(units + j)[3] & 7;
+    for (std::size_t j = 0; j < count; ++j, bytes += 4) {
+        std::memcpy(o, bytes, 4);
+        o += bytes[3] & 7;
     }
     return static_cast<std::size_t>(o - out);
 }

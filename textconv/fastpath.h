@@ -103,16 +103,18 @@ inline Window utf8Window(const unsigned char* p, unsigned carry, std::uint16_t* 
 // over looked-up units; where not, the units are best written one at a
 // time as they are looked up.
 inline bool packsUnits() { return simdLevel() >= Simd::avx512; }
+// Below this many units, one loop is better still.
+inline constexpr std::size_t fewUnits = 16;
 
 // Writes units[0..count) as text at out, each as its low byte and then its
 // high byte when that is not zero, up to the first unit that is zero.
 // Gives how many units it wrote, and moves out past them.
 std::size_t packTwoByteUnits(const std::uint16_t* units, std::size_t count, char*& out);
 
-// Writes units[0..count) as text at out, each as the first n of its four
-// bytes (first in memory first), n being the low three bits of its last
-// byte.  Gives how many bytes it wrote.
-std::size_t packUtf8Units(const std::uint32_t* units, std::size_t count, char* out);
+// Writes count units of four bytes from units as text at out, each as its
+// first n bytes, n being the low three bits of its last byte.  Gives how
+// many bytes it wrote.
+std::size_t packUtf8Units(const void* units, std::size_t count, char* out);
 
 // Size of the blocks in which the file conversions read their input (64 KiB).
 // The tests make it small, to put many block ends into a small input.

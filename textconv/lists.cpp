@@ -100,14 +100,15 @@ inline char* writeAnsiText(char32_t u, const std::uint16_t* table, char* q) {
 
 // The same for the characters u[0..count): looked up in one loop and
 // packed into text in another where the processor has the instructions
-// for it, else looked up and written one at a time.
+// for it, else (and for a few characters, for which the second loop costs
+// more than it saves) looked up and written one at a time.
 char* writeAnsiText(const std::uint16_t* u, std::size_t count, const std::uint16_t* table, char* q) {
-    if (!fastpath::packsUnits()) {
+    if (!fastpath::packsUnits() || count < fastpath::fewUnits) {
         for (std::size_t j = 0; j < count; ++j) q = writeAnsiText(u[j], table, q);
         return q;
     }
     std::uint16_t units[waitingRoom];
-    for (std::size_t j = 0; j < count; ++j) units[j] = table[u[j]];
+    lookUp(u, count, table, units);
     for (std::size_t j = 0; j < count;) {
         j += fastpath::packTwoByteUnits(units + j, count - j, q);
         // A character without a two-byte code stopped the packing.
@@ -189,6 +190,7 @@ public:
         std::size_t waitingCount = 0;
         unsigned carry = 0;  // bytes from i on that end a character gathered
         auto writeWaiting = [&] {
+            if (waitingCount == 0) return;
             q = writeAnsiText(waiting, waitingCount, table, q);
             waitingCount = 0;
         };

@@ -3,6 +3,7 @@
 // unicodeToAnsi, in one step per character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace textconv {
@@ -18,5 +19,19 @@ const Utf8Code* utf8Codes();
 // KS X 1001 code of every BMP code point (0 for none), compatibility
 // ideographs folded: ksxCodes()[u].
 const std::uint16_t* ksxCodes();
+
+// out[j] = table[index[j]] for each j below count: one load and one store
+// each, four at a time, none waiting for another.
+template <typename Entry>
+inline void lookUp(const std::uint16_t* index, std::size_t count, const Entry* table, Entry* out) {
+    std::size_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        out[j] = table[index[j]];
+        out[j + 1] = table[index[j + 1]];
+        out[j + 2] = table[index[j + 2]];
+        out[j + 3] = table[index[j + 3]];
+    }
+    for (; j < count; ++j) out[j] = table[index[j]];
+}
 
 }  // namespace textconv
