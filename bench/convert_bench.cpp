@@ -180,24 +180,39 @@ void copyFile(const std::string& in, const std::string& out, std::size_t inBytes
     std::fclose(dst);
 }
 
+namespace fastpath = textconv::fastpath;
+
+// The levels of the fast loops below the best one, each a column of its own.
+constexpr fastpath::Simd lowerLevels[] = {fastpath::Simd::ssse3, fastpath::Simd::sse2, fastpath::Simd::none};
+
 struct Row {
     const char* text;
     const char* conversion;
     double mb;
-    double ours, portable, iconvTime, copy;
+    double ours = 0, iconvTime = 0, copy = 0;
+    double lower[3] = {0, 0, 0};  // as lowerLevels; 0 where the machine lacks the level or it is the best
 };
 
 void printRow(const Row& r) {
-    std::printf("%-7s %-26s %7.0f %9.0f %7.0f %7.0f %10.2fx %10.2fx\n", r.text, r.conversion, r.mb / r.ours,
-                r.mb / r.portable, r.mb / r.iconvTime, r.mb / r.copy, r.ours / r.copy, r.iconvTime / r.ours);
+    std::printf("%-7s %-26s %7.0f", r.text, r.conversion, r.mb / r.ours);
+    for (double t : r.lower) {
+        if (t > 0) std::printf(" %8.0f", r.mb / t);
+        else std::printf(" %8s", "-");
+    }
+    std::printf(" %7.0f %7.0f %10.2fx %10.2fx\n", r.mb / r.iconvTime, r.mb / r.copy, r.ours / r.copy,
+                r.iconvTime / r.ours);
 }
 
-// Runs ours with the SSE2 path and with the portable one.
+// Runs ours on the best level of the fast loops and on each lower one.
 template <typename Run>
 void timeOurs(Row& r, Run&& run) {
-    textconv::fastpath::setSimdLevel(textconv::fastpath::Simd::none);
-    r.portable = best(run);
-    textconv::fastpath::setSimdLevel(textconv::fastpath::simdSupported());
+    const fastpath::Simd top = fastpath::simdSupported();
+    for (int k = 0; k < 3; ++k) {
+        if (lowerLevels[k] >= top) continue;
+        fastpath::setSimdLevel(lowerLevels[k]);
+        r.lower[k] = best(run);
+    }
+    fastpath::setSimdLevel(top);
     r.ours = best(run);
 }
 
@@ -214,7 +229,7 @@ std::vector<Row> measure(const char* name, const fs::path& dir, const std::strin
 
     // Output conversion: ANSI -> UTF-8 (also makes the input of the next one).
     if (textconv::convertOutputFile(ansi.c_str(), utf8.c_str()) != 0) fail("output conversion");
-    Row r{name, "output KS X 1001 -> UTF-8", static_cast<double>(size(ansi)) / 1e6, 0, 0, 0, 0};
+    Row r{name, "output KS X 1001 -> UTF-8", static_cast<double>(size(ansi)) / 1e6};
     timeOurs(r, [&] { textconv::convertOutputFile(ansi.c_str(), out.c_str()); });
     r.iconvTime = best([&] { iconvFile("EUC-KR", "UTF-8", ansi, out); });
     r.copy = best([&] { copyFile(ansi, out, size(ansi), size(utf8)); });
@@ -232,7 +247,7 @@ std::vector<Row> measure(const char* name, const fs::path& dir, const std::strin
         std::fclose(in);
         std::fclose(o);
     }
-    r = Row{name, "list UTF-8 -> ANSI", static_cast<double>(size(utf8)) / 1e6, 0, 0, 0, 0};
+    r = Row{name, "list UTF-8 -> ANSI", static_cast<double>(size(utf8)) / 1e6};
     timeOurs(r, [&] { textconv::normaliseListFile(utf8.c_str(), out.c_str()); });
     r.iconvTime = best([&] { iconvFile("UTF-8", "EUC-KR", utf8NoBom, out); });
     r.copy = best([&] { copyFile(utf8, out, size(utf8), size(scratch)); });
@@ -266,10 +281,11 @@ int main(int argc, char** argv) {
     std::printf("%zu MB of each text; MB/s of input, least processor time (user + system) of %d runs\n", megabytes,
                 runs);
     std::printf("korean: 70 %% Hangul prose, CR LF lines; list: ASCII markup around short Korean titles\n");
-    std::printf("ours: with %s; portable: ours on the portable path; copy: the same input read and output written\n\n",
-                textconv::fastpath::simdName(textconv::fastpath::simdSupported()));
-    std::printf("%-7s %-26s %7s %9s %7s %7s %11s %11s\n", "text", "conversion", "ours", "portable", "iconv", "copy",
-                "ours/copy", "iconv/ours");
+    std::printf("ours: the best level of the fast loops here, %s; then each lower level, and the portable loops\n",
+                fastpath::simdName(fastpath::simdSupported()));
+    std::printf("copy: the same input read and output written\n\n");
+    std::printf("%-7s %-26s %7s %8s %8s %8s %7s %7s %11s %11s\n", "text", "conversion", "ours", "SSSE3", "SSE2",
+                "portable", "iconv", "copy", "ours/copy", "iconv/ours");
     for (const Row& r : rows) printRow(r);
     std::printf("\npeak memory %ld KiB\n", peakKiB());
     fs::remove_all(dir);

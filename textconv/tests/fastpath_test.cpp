@@ -17,6 +17,11 @@
 
 using namespace textconv;
 
+namespace textconv::fastpath {
+// The level's name in the messages of a failing test.
+void PrintTo(Simd level, std::ostream* out) { *out << simdName(level); }
+}  // namespace textconv::fastpath
+
 namespace {
 
 // ---- plain loops -------------------------------------------------------------
