@@ -236,23 +236,26 @@ private:
             // in one loop, one lookup and one four-byte store each.  A unit
             // that needs care ends the windows; runs of plain ASCII are
             // copied 16 bytes at a time.
-            unsigned carry = 0;  // byte i is the trail byte of a unit gathered
-            while (units && i + 64 <= n) {
-                const fastpath::Window window = fastpath::ansiWindow(p + i, carry, waiting + waitingCount);
-                if (window.kind == fastpath::Window::Kind::asciiRun) {
+            fastpath::Windows windows;
+            windows.next = i;
+            while (units && windows.next + 64 <= n) {
+                windows.count = waitingCount;
+                fastpath::ansiWindows(p, n, windows, waiting, waitingRoom);
+                waitingCount = windows.count;
+                if (windows.stop == fastpath::Windows::Stop::asciiRun) {
                     writeWaiting();
-                    std::size_t k = fastpath::copyAsciiRun(p + i, n - i, o, fastpath::Stops::output);
+                    const std::size_t k =
+                        fastpath::copyAsciiRun(p + windows.next, n - windows.next, o, fastpath::Stops::output);
                     o += k;
-                    i += k;
-                    continue;
+                    windows.next += k;
+                } else if (windows.stop == fastpath::Windows::Stop::careful) {
+                    break;
+                } else {
+                    writeWaiting();  // out of room, or of bytes
                 }
-                waitingCount += window.count;
-                i += window.end;
-                carry = window.carry;
-                if (window.beforeCareful) break;
-                if (waitingCount > waitingRoom - 64) writeWaiting();
             }
-            i += carry;
+            // Past the trail byte of a unit gathered.
+            i = windows.next + windows.carry;
             writeWaiting();
             // The common units one at a time, one table lookup each and no
             // branch on the kind of byte; runs of plain ASCII many bytes at

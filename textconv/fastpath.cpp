@@ -190,6 +190,19 @@ TEXTCONV_INLINE Span utf8Characters(const Utf8Bytes& b, unsigned carry) {
     return s;
 }
 
+// What one window holds.  It comes back in two registers: the first holds
+// where the next window begins, which the processor can know (by the
+// branches that rarely change their way) before the units are found, and
+// the second what depends on them.
+struct Window {
+    enum class Kind : std::uint8_t { asciiRun, units, other };
+    Kind kind = Kind::other;
+    std::uint8_t end = 0;        // units: the next window begins at byte end
+    bool beforeCareful = false;  // units: the unit at end needs the careful path
+    alignas(8) std::uint32_t carry = 0;  // units: bytes there that belong to a unit gathered here
+    std::uint32_t count = 0;     // units: how many were gathered
+};
+
 TEXTCONV_INLINE Window asciiRun() {
     Window w;
     w.kind = Window::Kind::asciiRun;
@@ -204,6 +217,34 @@ TEXTCONV_INLINE Window gathered(const Span& s, std::size_t count) {
     w.beforeCareful = s.beforeCareful;
     w.count = static_cast<std::uint32_t>(count);
     return w;
+}
+
+// The steps of a run of windows, which each level's loop takes with its
+// own window function: whether another window fits, and what a window's
+// result does to the run (false when the run stops there).
+TEXTCONV_INLINE bool windowFits(Windows& w, std::size_t n, std::size_t room) {
+    if (w.next + 64 <= n && w.count + 64 <= room) return true;
+    w.stop = Windows::Stop::full;
+    return false;
+}
+
+TEXTCONV_INLINE bool take(Windows& w, const Window& window) {
+    if (window.kind == Window::Kind::asciiRun) {
+        w.stop = Windows::Stop::asciiRun;
+        return false;
+    }
+    if (window.kind == Window::Kind::other) {
+        w.stop = Windows::Stop::other;
+        return false;
+    }
+    w.count += window.count;
+    w.next += window.end;
+    w.carry = window.carry;
+    if (window.beforeCareful) {
+        w.stop = Windows::Stop::careful;
+        return false;
+    }
+    return true;
 }
 
 // ---- portable: eight bytes in a word, one unit at a time -----------------------
@@ -302,14 +343,14 @@ TEXTCONV_INLINE bool utf8RunAhead(std::uint64_t high, const unsigned char* p) {
     return (high & 0xFFFF) == 0 && p[0] != 0 && p[1] != 0;
 }
 
-Window ansiWindowPortable(const unsigned char* p, unsigned carry, std::uint16_t* out) {
+TEXTCONV_INLINE Window ansiWindowPortable(const unsigned char* p, unsigned carry, std::uint16_t* out) {
     const std::uint64_t high = highBytesWords(p);
     if (ansiRunAhead(high, p, carry)) return asciiRun();
     const Span units = ansiUnits(ansiBytesWords(p, high), carry);
     return gathered(units, gatherEach(p, units.starts, out, bytePairAt));
 }
 
-Window utf8WindowPortable(const unsigned char* p, unsigned carry, std::uint16_t* out) {
+TEXTCONV_INLINE Window utf8WindowPortable(const unsigned char* p, unsigned carry, std::uint16_t* out) {
     const Utf8Bytes bytes = utf8BytesWords(p);
     if (utf8RunAhead(bytes.high, p)) return asciiRun();
     const Span characters = utf8Characters(bytes, carry);
@@ -417,7 +458,7 @@ std::size_t copySse2(const unsigned char* p, std::size_t n, char* out, Stops sto
 
 // The SSE2 windows; Gather picks the values of the chosen positions.
 template <typename Gather>
-Window ansiWindowSse2(const unsigned char* p, unsigned carry, std::uint16_t* out, Gather gather) {
+TEXTCONV_INLINE Window ansiWindowSse2(const unsigned char* p, unsigned carry, std::uint16_t* out, Gather gather) {
     const std::uint64_t high = highBytesSse2(p);
     if (ansiRunAhead(high, p, carry)) return asciiRun();
     const Span units = ansiUnits(ansiBytesSse2(p, high), carry);
@@ -427,7 +468,7 @@ Window ansiWindowSse2(const unsigned char* p, unsigned carry, std::uint16_t* out
 }
 
 template <typename Gather>
-Window utf8WindowSse2(const unsigned char* p, unsigned carry, std::uint16_t* out, Gather gather) {
+TEXTCONV_INLINE Window utf8WindowSse2(const unsigned char* p, unsigned carry, std::uint16_t* out, Gather gather) {
     const Utf8Bytes bytes = utf8BytesSse2(p);
     if (utf8RunAhead(bytes.high, p)) return asciiRun();
     const Span characters = utf8Characters(bytes, carry);
@@ -521,7 +562,7 @@ TEXTCONV_AVX512 inline std::size_t compress64(__m512i lo, __m512i hi, std::uint6
     return lowCount + static_cast<std::size_t>(std::popcount(mask >> 32));
 }
 
-TEXTCONV_AVX512 Window ansiWindowAvx512(const unsigned char* p, unsigned carry, std::uint16_t* out) {
+TEXTCONV_AVX512 TEXTCONV_INLINE Window ansiWindowAvx512(const unsigned char* p, unsigned carry, std::uint16_t* out) {
     const __m512i v = _mm512_loadu_si512(p);
     const std::uint64_t high = _mm512_movepi8_mask(v);
     if (ansiRunAhead(high, p, carry)) return asciiRun();
@@ -533,7 +574,7 @@ TEXTCONV_AVX512 Window ansiWindowAvx512(const unsigned char* p, unsigned carry, 
     return gathered(units, compress64(s.b1, v, units.starts, out));
 }
 
-TEXTCONV_AVX512 Window utf8WindowAvx512(const unsigned char* p, unsigned carry, std::uint16_t* out) {
+TEXTCONV_AVX512 TEXTCONV_INLINE Window utf8WindowAvx512(const unsigned char* p, unsigned carry, std::uint16_t* out) {
     const __m512i v = _mm512_loadu_si512(p);
     const std::uint64_t high = _mm512_movepi8_mask(v);
     if (utf8RunAhead(high, p)) return asciiRun();
@@ -615,7 +656,55 @@ TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const unsigned char* units, std:
     return static_cast<std::size_t>(o - out);
 }
 
+// ---- each level's run of windows ------------------------------------------------
+
+TEXTCONV_AVX512 void ansiWindowsAvx512(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, ansiWindowAvx512(p + w.next, w.carry, out + w.count))) {}
+}
+
+TEXTCONV_AVX512 void utf8WindowsAvx512(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, utf8WindowAvx512(p + w.next, w.carry, out + w.count))) {}
+}
+
+TEXTCONV_SSSE3 void ansiWindowsSsse3(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) &&
+           take(w, ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+}
+
+TEXTCONV_SSSE3 void utf8WindowsSsse3(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) &&
+           take(w, utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+}
+
+void ansiWindowsSse2(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+}
+
+void utf8WindowsSse2(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+}
+
+#endif  // TEXTCONV_HAVE_SSE2
+
+void ansiWindowsPortable(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, ansiWindowPortable(p + w.next, w.carry, out + w.count))) {}
+}
+
+void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
+    Windows& w = state;
+    while (windowFits(w, n, room) && take(w, utf8WindowPortable(p + w.next, w.carry, out + w.count))) {}
+}
+
 // ---- which level -----------------------------------------------------------------
+
+#if TEXTCONV_HAVE_SSE2
 
 bool processorHas(Simd level) {
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -657,47 +746,10 @@ const Simd supported = detectSupported();
 
 namespace detail {
 Simd level = supported;
-Window (*ansiWindow)(const unsigned char*, unsigned, std::uint16_t*) = nullptr;
-Window (*utf8Window)(const unsigned char*, unsigned, std::uint16_t*) = nullptr;
 }  // namespace detail
 
 Simd simdSupported() { return supported; }
-
-void setSimdLevel(Simd wanted) {
-    detail::level = std::min(wanted, supported);
-    switch (detail::level) {
-#if TEXTCONV_HAVE_SSE2
-    case Simd::avx512:
-        detail::ansiWindow = ansiWindowAvx512;
-        detail::utf8Window = utf8WindowAvx512;
-        break;
-    case Simd::ssse3:
-        detail::ansiWindow = [](const unsigned char* p, unsigned carry, std::uint16_t* out) {
-            return ansiWindowSse2(p, carry, out, gatherValuesSsse3);
-        };
-        detail::utf8Window = [](const unsigned char* p, unsigned carry, std::uint16_t* out) {
-            return utf8WindowSse2(p, carry, out, gatherValuesSsse3);
-        };
-        break;
-    case Simd::sse2:
-        detail::ansiWindow = [](const unsigned char* p, unsigned carry, std::uint16_t* out) {
-            return ansiWindowSse2(p, carry, out, gatherValues);
-        };
-        detail::utf8Window = [](const unsigned char* p, unsigned carry, std::uint16_t* out) {
-            return utf8WindowSse2(p, carry, out, gatherValues);
-        };
-        break;
-#endif
-    default:
-        detail::ansiWindow = ansiWindowPortable;
-        detail::utf8Window = utf8WindowPortable;
-    }
-}
-
-namespace {
-// The window functions of the best level, from the start.
-const bool levelChosen = (setSimdLevel(supported), true);
-}  // namespace
+void setSimdLevel(Simd wanted) { detail::level = std::min(wanted, supported); }
 
 const char* simdName(Simd level) {
     switch (level) {
@@ -707,6 +759,28 @@ const char* simdName(Simd level) {
     case Simd::avx512: return "AVX-512";
     }
     return "?";
+}
+
+void ansiWindows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room) {
+    switch (simdLevel()) {
+#if TEXTCONV_HAVE_SSE2
+    case Simd::avx512: return ansiWindowsAvx512(p, n, w, out, room);
+    case Simd::ssse3: return ansiWindowsSsse3(p, n, w, out, room);
+    case Simd::sse2: return ansiWindowsSse2(p, n, w, out, room);
+#endif
+    default: return ansiWindowsPortable(p, n, w, out, room);
+    }
+}
+
+void utf8Windows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room) {
+    switch (simdLevel()) {
+#if TEXTCONV_HAVE_SSE2
+    case Simd::avx512: return utf8WindowsAvx512(p, n, w, out, room);
+    case Simd::ssse3: return utf8WindowsSsse3(p, n, w, out, room);
+    case Simd::sse2: return utf8WindowsSse2(p, n, w, out, room);
+#endif
+    default: return utf8WindowsPortable(p, n, w, out, room);
+    }
 }
 
 std::size_t readBlockSize() { return blockBytes; }

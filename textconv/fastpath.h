@@ -31,13 +31,8 @@ Simd simdSupported();
 void setSimdLevel(Simd level);  // no higher than simdSupported()
 const char* simdName(Simd level);
 
-struct Window;
-
 namespace detail {
 extern Simd level;
-// The window functions of the level in use.
-extern Window (*ansiWindow)(const unsigned char* p, unsigned carry, std::uint16_t* out);
-extern Window (*utf8Window)(const unsigned char* p, unsigned carry, std::uint16_t* out);
 }  // namespace detail
 inline Simd simdLevel() { return detail::level; }
 
@@ -59,45 +54,39 @@ inline constexpr std::size_t loadSlack = 16;
 // after what they write: they store whole vectors.
 inline constexpr std::size_t storeSlack = 64;
 
-// What the 64 bytes of a window hold, as far as the fast loops go.  It
-// comes back in two registers: the first holds where the next window
-// begins, which the processor can know before the units are found, and the
-// second what depends on them.
-struct Window {
-    enum class Kind : std::uint8_t {
-        asciiRun,  // the window begins with a run of plain ASCII: for copyAsciiRun
-        units,     // units were gathered
-        other,     // UTF-8 that is not only ASCII and three-byte sequences
+// A run of 64-byte windows: where it is, and why it stopped.  The windows
+// are taken one after another at fixed strides, so that the processor need
+// not wait for one window's bytes to know where the next one is.
+struct Windows {
+    enum class Stop : std::uint8_t {
+        asciiRun,  // a run of plain ASCII begins at next: for copyAsciiRun
+        careful,   // the unit at next needs the careful path
+        other,     // UTF-8 at next that is not only ASCII and three-byte sequences
+        full,      // fewer than 64 bytes are left, or out has no room for another window
     };
-    Kind kind = Kind::other;
-    std::uint8_t end = 0;          // units: the next window begins at byte end
-    bool beforeCareful = false;    // units: the unit at end needs the careful path
-    alignas(8) std::uint32_t carry = 0;  // units: bytes there that belong to a unit gathered here
-    std::uint32_t count = 0;       // units: how many were gathered
+    std::size_t next = 0;   // where the next window begins
+    unsigned carry = 0;     // bytes from next on that belong to a unit gathered
+    std::size_t count = 0;  // how many units out holds
+    Stop stop = Stop::full;
 };
 
-// The units of ANSI text in the 64 bytes at p: what each unit that begins
-// there stands for (the byte there and the one after it as one number, the
-// first in the high half) is written to out, in order.  p[0] begins a unit,
-// or is the trail byte of a unit of the window before when carry is 1.
-// The window goes up to the first unit that needs care (markup, NUL, a lead
-// byte without a trail byte) or to byte 63; it ends early after its high
-// bytes when they end in its first part, so that the ASCII after them goes
-// to the run copy.  Reads only p[0..64).
-inline Window ansiWindow(const unsigned char* p, unsigned carry, std::uint16_t* out) {
-    return detail::ansiWindow(p, carry, out);
-}
+// Goes on with a run of windows of ANSI text in p[0..n) from where w says:
+// what each unit that begins in them stands for (the byte there and the one
+// after it as one number, the first in the high half) is written to
+// out[w.count] on, while w.count stays below room - 64.  The unit at next
+// begins there, or next is the trail byte of a unit gathered when carry is
+// 1.  A window goes to byte 63 (carry then says whether byte 63 is a trail
+// byte), or up to the first unit that needs care (markup, NUL, a lead byte
+// without a trail byte); it ends early after its high bytes when they end
+// in its first part, so that the ASCII after them goes to the run copy.
+void ansiWindows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room);
 
-// The characters of UTF-8 text in the 64 bytes at p, when they are only
-// ASCII and three-byte sequences (most Korean text): what each that begins
-// there stands for (the byte below 80, else the low 16 bits of its code
-// point) is written to out, in order.  p[0] begins a character, or the
-// first carry bytes (up to two) end a character of the window before.  The
-// window goes to byte 62, or ends early after its high bytes as above.
-// Reads only p[0..64).
-inline Window utf8Window(const unsigned char* p, unsigned carry, std::uint16_t* out) {
-    return detail::utf8Window(p, carry, out);
-}
+// The same for UTF-8 text, while the windows hold only ASCII and
+// three-byte sequences (most Korean text): what each character that begins
+// in them stands for (the byte below 80, else the low 16 bits of its code
+// point).  A window goes to byte 62, where carry bytes (up to two) end a
+// character gathered.
+void utf8Windows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room);
 
 // Whether packTwoByteUnits and packUtf8Units below are worth a second loop
 // over looked-up units; where not, the units are best written one at a

@@ -188,7 +188,9 @@ public:
         // The characters of the windows so far, not yet written.
         std::uint16_t waiting[waitingRoom + fastpath::storeSlack];
         std::size_t waitingCount = 0;
-        unsigned carry = 0;  // bytes from i on that end a character gathered
+        // The windows: where they are, and the bytes from there on that end a
+        // character gathered.
+        fastpath::Windows windows;
         auto writeWaiting = [&] {
             if (waitingCount == 0) return;
             q = writeAnsiText(waiting, waitingCount, table, q);
@@ -196,27 +198,29 @@ public:
         };
         while (i + 4 <= n) {
             if (i + 64 <= n && i >= windowsFrom) {
-                const fastpath::Window window = fastpath::utf8Window(p + i, carry, waiting + waitingCount);
-                if (window.kind == fastpath::Window::Kind::asciiRun) {
+                windows.next = i;
+                windows.count = waitingCount;
+                fastpath::utf8Windows(p, n, windows, waiting, waitingRoom);
+                i = windows.next;
+                waitingCount = windows.count;
+                if (windows.stop == fastpath::Windows::Stop::asciiRun) {
                     writeWaiting();
                     std::size_t k = fastpath::copyAsciiRun(p + i, n - i, q, fastpath::Stops::normalise);
                     q += k;
                     i += k;
                     continue;
                 }
-                if (window.kind == fastpath::Window::Kind::units) {
-                    waitingCount += window.count;
-                    i += window.end;
-                    carry = window.carry;
-                    if (waitingCount > waitingRoom - 64) writeWaiting();
+                if (windows.stop == fastpath::Windows::Stop::full) {
+                    writeWaiting();
                     continue;
                 }
-                windowsFrom = i + 64;
+                // Stop::other: these bytes one character at a time.
+                windowsFrom = i + windows.carry + 64;
             }
             writeWaiting();
             // The rest of a character gathered.
-            i += carry;
-            carry = 0;
+            i += windows.carry;
+            windows.carry = 0;
             if (i + 4 > n) break;
             const unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
             if ((b0 | b1) < 0x80 && b0 != 0 && b1 != 0) {
@@ -243,7 +247,7 @@ public:
             i += length;
         }
         writeWaiting();
-        i += carry;
+        i += windows.carry;
         o = q;
         feed(p + i, n - i, careful);
     }
