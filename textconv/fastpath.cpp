@@ -219,33 +219,45 @@ TEXTCONV_INLINE Window gathered(const Span& s, std::size_t count) {
     return w;
 }
 
-// The steps of a run of windows, which each level's loop takes with its
-// own window function: whether another window fits, and what a window's
-// result does to the run (false when the run stops there).
-TEXTCONV_INLINE bool windowFits(Windows& w, std::size_t n, std::size_t room) {
-    if (w.next + 64 <= n && w.count + 64 <= room) return true;
-    w.stop = Windows::Stop::full;
-    return false;
-}
+// A run of windows as each level's loop takes it, with its own window
+// function: its state in registers (copied in and out field by field),
+// whether another window fits, and what a window's result does to the run
+// (false when the run stops there).
+struct Run {
+    std::size_t next, count;
+    unsigned carry;
+    Windows::Stop stop = Windows::Stop::full;
 
-TEXTCONV_INLINE bool take(Windows& w, const Window& window) {
-    if (window.kind == Window::Kind::asciiRun) {
-        w.stop = Windows::Stop::asciiRun;
-        return false;
+    explicit Run(const Windows& w) : next(w.next), count(w.count), carry(w.carry) {}
+
+    void into(Windows& w) const {
+        w.next = next;
+        w.count = count;
+        w.carry = carry;
+        w.stop = stop;
     }
-    if (window.kind == Window::Kind::other) {
-        w.stop = Windows::Stop::other;
-        return false;
+
+    TEXTCONV_INLINE bool fits(std::size_t n, std::size_t room) const { return next + 64 <= n && count + 64 <= room; }
+
+    TEXTCONV_INLINE bool take(const Window& window) {
+        if (window.kind == Window::Kind::asciiRun) {
+            stop = Windows::Stop::asciiRun;
+            return false;
+        }
+        if (window.kind == Window::Kind::other) {
+            stop = Windows::Stop::other;
+            return false;
+        }
+        count += window.count;
+        next += window.end;
+        carry = window.carry;
+        if (window.beforeCareful) {
+            stop = Windows::Stop::careful;
+            return false;
+        }
+        return true;
     }
-    w.count += window.count;
-    w.next += window.end;
-    w.carry = window.carry;
-    if (window.beforeCareful) {
-        w.stop = Windows::Stop::careful;
-        return false;
-    }
-    return true;
-}
+};
 
 // ---- portable: eight bytes in a word, one unit at a time -----------------------
 
@@ -462,7 +474,8 @@ TEXTCONV_INLINE Window ansiWindowSse2(const unsigned char* p, unsigned carry, st
     const std::uint64_t high = highBytesSse2(p);
     if (ansiRunAhead(high, p, carry)) return asciiRun();
     const Span units = ansiUnits(ansiBytesSse2(p, high), carry);
-    std::uint16_t values[64] = {};
+    std::uint16_t values[64];
+    values[63] = 0;  // no pair there: read with the others, never chosen
     bytePairsSse2(p, values);
     return gathered(units, gather(values, units.starts, out));
 }
@@ -473,7 +486,8 @@ TEXTCONV_INLINE Window utf8WindowSse2(const unsigned char* p, unsigned carry, st
     if (utf8RunAhead(bytes.high, p)) return asciiRun();
     const Span characters = utf8Characters(bytes, carry);
     if (!characters.simple) return Window{};
-    std::uint16_t values[64] = {};
+    std::uint16_t values[64];
+    values[62] = values[63] = 0;  // no characters there: read with the others, never chosen
     utf8CharactersSse2(p, values);
     return gathered(characters, gather(values, characters.starts, out));
 }
@@ -658,48 +672,54 @@ TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const unsigned char* units, std:
 
 // ---- each level's run of windows ------------------------------------------------
 
-TEXTCONV_AVX512 void ansiWindowsAvx512(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, ansiWindowAvx512(p + w.next, w.carry, out + w.count))) {}
+TEXTCONV_AVX512 void ansiWindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(ansiWindowAvx512(p + w.next, w.carry, out + w.count))) {}
+    w.into(windows);
 }
 
-TEXTCONV_AVX512 void utf8WindowsAvx512(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, utf8WindowAvx512(p + w.next, w.carry, out + w.count))) {}
+TEXTCONV_AVX512 void utf8WindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(utf8WindowAvx512(p + w.next, w.carry, out + w.count))) {}
+    w.into(windows);
 }
 
-TEXTCONV_SSSE3 void ansiWindowsSsse3(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) &&
-           take(w, ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+TEXTCONV_SSSE3 void ansiWindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+    w.into(windows);
 }
 
-TEXTCONV_SSSE3 void utf8WindowsSsse3(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) &&
-           take(w, utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+TEXTCONV_SSSE3 void utf8WindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+    w.into(windows);
 }
 
-void ansiWindowsSse2(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+void ansiWindowsSse2(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+    w.into(windows);
 }
 
-void utf8WindowsSse2(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+void utf8WindowsSse2(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+    w.into(windows);
 }
 
 #endif  // TEXTCONV_HAVE_SSE2
 
-void ansiWindowsPortable(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, ansiWindowPortable(p + w.next, w.carry, out + w.count))) {}
+void ansiWindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(ansiWindowPortable(p + w.next, w.carry, out + w.count))) {}
+    w.into(windows);
 }
 
-void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& state, std::uint16_t* out, std::size_t room) {
-    Windows& w = state;
-    while (windowFits(w, n, room) && take(w, utf8WindowPortable(p + w.next, w.carry, out + w.count))) {}
+void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+    Run w(windows);
+    while (w.fits(n, room) && w.take(utf8WindowPortable(p + w.next, w.carry, out + w.count))) {}
+    w.into(windows);
 }
 
 // ---- which level -----------------------------------------------------------------
