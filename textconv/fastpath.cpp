@@ -85,7 +85,9 @@ std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
 // ---- the rules of a window, over bit masks (bit k for byte k) -----------------
 
 // Whether a run of plain ASCII for the output conversion may begin with c.
-TEXTCONV_INLINE bool plainAnsi(unsigned char c) { return c < 0x80 && c != 0 && c != '&' && c != 'U' && c != '\r' && c != '\n'; }
+TEXTCONV_INLINE bool plainAnsi(unsigned char c) {
+    return c < 0x80 && c != 0 && c != '&' && c != 'U' && c != '\r' && c != '\n';
+}
 
 // Which of 64 bytes are lead bytes, from which of them are 80 or above, when
 // byte 0 begins a unit: in each run of such bytes every second byte from the
@@ -101,6 +103,7 @@ TEXTCONV_INLINE std::uint64_t leadBytes(std::uint64_t high) {
     return (evenRuns & even) | (oddRuns & ~even);
 }
 
+// Bits 0 to k - 1.
 TEXTCONV_INLINE std::uint64_t below(unsigned k) { return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1; }
 
 // The kinds of the ANSI bytes of a window.
@@ -197,10 +200,10 @@ TEXTCONV_INLINE Span utf8Characters(const Utf8Bytes& b, unsigned carry) {
 struct Window {
     enum class Kind : std::uint8_t { asciiRun, units, other };
     Kind kind = Kind::other;
-    std::uint8_t end = 0;        // units: the next window begins at byte end
-    bool beforeCareful = false;  // units: the unit at end needs the careful path
+    std::uint8_t end = 0;                // units: the next window begins at byte end
+    bool beforeCareful = false;          // units: the unit at end needs the careful path
     alignas(8) std::uint32_t carry = 0;  // units: bytes there that belong to a unit gathered here
-    std::uint32_t count = 0;     // units: how many were gathered
+    std::uint32_t count = 0;             // units: how many were gathered
 };
 
 TEXTCONV_INLINE Window asciiRun() {
@@ -403,7 +406,8 @@ Utf8Bytes utf8BytesSse2(const unsigned char* p) {
     const std::uint64_t continuation =
         movemask64(p, [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))); });
     const std::uint64_t threeByteLead = movemask64(p, [](__m128i v) {
-        return _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
+        return _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                              _mm_set1_epi8(static_cast<char>(0xE0)));
     });
     return {highBytesSse2(p), continuation, threeByteLead};
 }
@@ -547,7 +551,8 @@ TEXTCONV_AVX512 inline Shifted shifted64(__m512i v) {
     // vpermb takes the low six bits of each index: 64 becomes 0.  (The form
     // with a mask of all ones, as GCC 12 warns of the plain form.)
     const __mmask64 all = ~__mmask64{0};
-    return {_mm512_maskz_permutexvar_epi8(all, next, v), _mm512_maskz_permutexvar_epi8(all, _mm512_add_epi8(next, step), v)};
+    return {_mm512_maskz_permutexvar_epi8(all, next, v),
+            _mm512_maskz_permutexvar_epi8(all, _mm512_add_epi8(next, step), v)};
 }
 
 // Indexes that interleave the bytes of two vectors a and b (b's as 64-127)
@@ -603,7 +608,8 @@ TEXTCONV_AVX512 TEXTCONV_INLINE Window utf8WindowAvx512(const unsigned char* p, 
     const Shifted s = shifted64(v);
     const __m512i low6 = _mm512_set1_epi8(0x3F), low4 = _mm512_set1_epi8(0x0F);
     const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0)), top4 = _mm512_set1_epi8(static_cast<char>(0xF0));
-    const __m512i low = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(s.b1, 6), top2), _mm512_and_si512(s.b2, low6));
+    const __m512i low =
+        _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(s.b1, 6), top2), _mm512_and_si512(s.b2, low6));
     const __m512i highBits = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v, 4), top4),
                                              _mm512_and_si512(_mm512_srli_epi16(s.b1, 2), low4));
     const __m512i lo = _mm512_mask_blend_epi8(high, v, low);
@@ -618,8 +624,9 @@ TEXTCONV_AVX512 std::size_t copyAvx512(const unsigned char* p, std::size_t n, ch
         _mm512_storeu_si512(out + i, v);
         __mmask64 stop = _mm512_movepi8_mask(v) | _mm512_testn_epi8_mask(v, v);
         if (stops == Stops::output)
-            stop |= _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('&')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('U')) |
-                    _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+            stop |=
+                _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('&')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('U')) |
+                _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
         if (stop != 0) return i + static_cast<unsigned>(std::countr_zero(stop));
     }
     // The rest, shorter than 64 bytes, 16 at a time.
@@ -672,53 +679,59 @@ TEXTCONV_AVX512 std::size_t packUtf8UnitsAvx512(const unsigned char* units, std:
 
 // ---- each level's run of windows ------------------------------------------------
 
-TEXTCONV_AVX512 void ansiWindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+TEXTCONV_AVX512 void ansiWindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                                       std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(ansiWindowAvx512(p + w.next, w.carry, out + w.count))) {}
+    while (w.fits(n, room) && w.take(ansiWindowAvx512(p + w.next, w.carry, out + w.count))) continue;
     w.into(windows);
 }
 
-TEXTCONV_AVX512 void utf8WindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+TEXTCONV_AVX512 void utf8WindowsAvx512(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                                       std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(utf8WindowAvx512(p + w.next, w.carry, out + w.count))) {}
+    while (w.fits(n, room) && w.take(utf8WindowAvx512(p + w.next, w.carry, out + w.count))) continue;
     w.into(windows);
 }
 
-TEXTCONV_SSSE3 void ansiWindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+TEXTCONV_SSSE3 void ansiWindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                                     std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) continue;
     w.into(windows);
 }
 
-TEXTCONV_SSSE3 void utf8WindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+TEXTCONV_SSSE3 void utf8WindowsSsse3(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                                     std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) {}
+    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValuesSsse3))) continue;
     w.into(windows);
 }
 
 void ansiWindowsSse2(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+    while (w.fits(n, room) && w.take(ansiWindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) continue;
     w.into(windows);
 }
 
 void utf8WindowsSse2(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) {}
+    while (w.fits(n, room) && w.take(utf8WindowSse2(p + w.next, w.carry, out + w.count, gatherValues))) continue;
     w.into(windows);
 }
 
 #endif  // TEXTCONV_HAVE_SSE2
 
-void ansiWindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+void ansiWindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                         std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(ansiWindowPortable(p + w.next, w.carry, out + w.count))) {}
+    while (w.fits(n, room) && w.take(ansiWindowPortable(p + w.next, w.carry, out + w.count))) continue;
     w.into(windows);
 }
 
-void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out, std::size_t room) {
+void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& windows, std::uint16_t* out,
+                         std::size_t room) {
     Run w(windows);
-    while (w.fits(n, room) && w.take(utf8WindowPortable(p + w.next, w.carry, out + w.count))) {}
+    while (w.fits(n, room) && w.take(utf8WindowPortable(p + w.next, w.carry, out + w.count))) continue;
     w.into(windows);
 }
 
@@ -773,10 +786,10 @@ void setSimdLevel(Simd wanted) { detail::level = std::min(wanted, supported); }
 
 const char* simdName(Simd level) {
     switch (level) {
-    case Simd::none: return "portable";
-    case Simd::sse2: return "SSE2";
-    case Simd::ssse3: return "SSSE3";
-    case Simd::avx512: return "AVX-512";
+        case Simd::none: return "portable";
+        case Simd::sse2: return "SSE2";
+        case Simd::ssse3: return "SSSE3";
+        case Simd::avx512: return "AVX-512";
     }
     return "?";
 }
@@ -784,22 +797,22 @@ const char* simdName(Simd level) {
 void ansiWindows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room) {
     switch (simdLevel()) {
 #if TEXTCONV_HAVE_SSE2
-    case Simd::avx512: return ansiWindowsAvx512(p, n, w, out, room);
-    case Simd::ssse3: return ansiWindowsSsse3(p, n, w, out, room);
-    case Simd::sse2: return ansiWindowsSse2(p, n, w, out, room);
+        case Simd::avx512: return ansiWindowsAvx512(p, n, w, out, room);
+        case Simd::ssse3: return ansiWindowsSsse3(p, n, w, out, room);
+        case Simd::sse2: return ansiWindowsSse2(p, n, w, out, room);
 #endif
-    default: return ansiWindowsPortable(p, n, w, out, room);
+        default: return ansiWindowsPortable(p, n, w, out, room);
     }
 }
 
 void utf8Windows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_t* out, std::size_t room) {
     switch (simdLevel()) {
 #if TEXTCONV_HAVE_SSE2
-    case Simd::avx512: return utf8WindowsAvx512(p, n, w, out, room);
-    case Simd::ssse3: return utf8WindowsSsse3(p, n, w, out, room);
-    case Simd::sse2: return utf8WindowsSse2(p, n, w, out, room);
+        case Simd::avx512: return utf8WindowsAvx512(p, n, w, out, room);
+        case Simd::ssse3: return utf8WindowsSsse3(p, n, w, out, room);
+        case Simd::sse2: return utf8WindowsSse2(p, n, w, out, room);
 #endif
-    default: return utf8WindowsPortable(p, n, w, out, room);
+        default: return utf8WindowsPortable(p, n, w, out, room);
     }
 }
 

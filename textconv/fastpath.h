@@ -46,8 +46,9 @@ enum class Stops { output, normalise };
 // count may stop short of n only by less than 16 bytes, or at a stop byte.
 std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops stops);
 
-// Bytes that a read block must have after its text, for the word reads at
-// the last positions of a window.
+// Bytes that a read block must have after its text: the portable loops
+// read a four-byte word at each of a window's positions, the last ones
+// reaching past the window's 64 bytes.
 inline constexpr std::size_t loadSlack = 16;
 
 // Room, in elements, that the gathering and packing functions below need
