@@ -233,9 +233,9 @@ private:
             // 64 bytes at a time: where their units begin follows from
             // which bytes are 80 or above, so the units are found without
             // reading them one after the other, and gathered to be written
-            // in one loop, one lookup and one four-byte store each.  A unit
-            // that needs care ends the windows; runs of plain ASCII are
-            // copied 16 bytes at a time.
+            // in one loop, one lookup each.  A unit that needs care ends
+            // the windows; runs of plain ASCII are copied many bytes at a
+            // time.
             fastpath::Windows windows;
             windows.next = i;
             while (units && windows.next + 64 <= n) {
