@@ -94,7 +94,7 @@ constexpr std::size_t waitingRoom = 1024;
 // instructions for it, else (and for a few units, for which the second loop
 // costs more than it saves) looked up and written one at a time.
 char* writeUnits(const std::uint16_t* index, std::size_t count, const UnitEntry* units, char* o) {
-    if (fastpath::packsUnits() && count >= fastpath::fewUnits) {
+    if (fastpath::packsUtf8Units() && count >= fastpath::fewUnits) {
         UnitEntry entries[waitingRoom];
         lookUp(index, count, units, entries);
         return o + fastpath::packUtf8Units(entries, count, o);

@@ -331,6 +331,20 @@ std::size_t gatherValues(const std::uint16_t* values, std::uint64_t mask, std::u
     return count;
 }
 
+// Units one at a time, up to the first zero one.
+std::size_t packTwoByteUnitsWords(const std::uint16_t* units, std::size_t count, char*& out) {
+    char* o = out;
+    std::size_t j = 0;
+    for (; j < count && units[j] != 0; ++j) {
+        const unsigned a = units[j];
+        o[0] = static_cast<char>(a & 0xFF);
+        o[1] = static_cast<char>(a >> 8);
+        o += 1 + (a > 0xFF);
+    }
+    out = o;
+    return j;
+}
+
 std::size_t copyWords(const unsigned char* p, std::size_t n, char* out, Stops stops) {
     // Marks of the bytes of w that end a run.
     auto stopMarks = [stops](std::uint64_t w) {
@@ -531,6 +545,45 @@ TEXTCONV_SSSE3 std::size_t gatherValuesSsse3(const std::uint16_t* values, std::u
         count += gathers.count[m];
     }
     return count;
+}
+
+// For each byte m, the byte shuffle that writes eight 16-bit units as text:
+// the low byte of each, and its high byte too where bit k of m is set; and
+// how many bytes that makes.
+struct Packs {
+    alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+    std::array<std::uint8_t, 256> count{};
+    constexpr Packs() {
+        for (unsigned m = 0; m < 256; ++m) {
+            unsigned j = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                shuffle[m][j++] = static_cast<std::uint8_t>(2 * k);
+                if (m >> k & 1) shuffle[m][j++] = static_cast<std::uint8_t>(2 * k + 1);
+            }
+            count[m] = static_cast<std::uint8_t>(j);
+            for (; j < 16; ++j) shuffle[m][j] = 0x80;  // zero
+        }
+    }
+};
+constexpr Packs packs;
+
+TEXTCONV_SSSE3 std::size_t packTwoByteUnitsSsse3(const std::uint16_t* units, std::size_t count, char*& out) {
+    char* o = out;
+    std::size_t j = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 8 <= count; j += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + j));
+        // A zero unit ends the packing: the units before it one at a time.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
+        // The units whose high byte is a trail byte: as signed 16-bit
+        // numbers shifted down by eight, they are below zero.
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_srai_epi16(v, 8), zero))) & 0xFF;
+        const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(packs.shuffle[m].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, s));
+        o += packs.count[m];
+    }
+    out = o;
+    return j + packTwoByteUnitsWords(units + j, count - j, out);
 }
 
 // ---- AVX-512: the whole window in one register ---------------------------------
@@ -830,17 +883,9 @@ std::size_t copyAsciiRun(const unsigned char* p, std::size_t n, char* out, Stops
 std::size_t packTwoByteUnits(const std::uint16_t* units, std::size_t count, char*& out) {
 #if TEXTCONV_HAVE_SSE2
     if (simdLevel() == Simd::avx512) return packTwoByteUnitsAvx512(units, count, out);
+    if (simdLevel() == Simd::ssse3) return packTwoByteUnitsSsse3(units, count, out);
 #endif
-    char* o = out;
-    std::size_t j = 0;
-    for (; j < count && units[j] != 0; ++j) {
-        const unsigned a = units[j];
-        o[0] = static_cast<char>(a & 0xFF);
-        o[1] = static_cast<char>(a >> 8);
-        o += 1 + (a > 0xFF);
-    }
-    out = o;
-    return j;
+    return packTwoByteUnitsWords(units, count, out);
 }
 
 std::size_t packUtf8Units(const void* units, std::size_t count, char* out) {

@@ -91,8 +91,10 @@ void utf8Windows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_
 
 // Whether packTwoByteUnits and packUtf8Units below are worth a second loop
 // over looked-up units; where not, the units are best written one at a
-// time as they are looked up.
-inline bool packsUnits() { return simdLevel() >= Simd::avx512; }
+// time as they are looked up.  (Byte shuffles pack two-byte units well;
+// four-byte units, of three lengths, only AVX-512's compress does.)
+inline bool packsTwoByteUnits() { return simdLevel() >= Simd::ssse3; }
+inline bool packsUtf8Units() { return simdLevel() >= Simd::avx512; }
 // Below this many units, one loop is better still.
 inline constexpr std::size_t fewUnits = 16;
 

@@ -103,7 +103,7 @@ inline char* writeAnsiText(char32_t u, const std::uint16_t* table, char* q) {
 // for it, else (and for a few characters, for which the second loop costs
 // more than it saves) looked up and written one at a time.
 char* writeAnsiText(const std::uint16_t* u, std::size_t count, const std::uint16_t* table, char* q) {
-    if (!fastpath::packsUnits() || count < fastpath::fewUnits) {
+    if (!fastpath::packsTwoByteUnits() || count < fastpath::fewUnits) {
         for (std::size_t j = 0; j < count; ++j) q = writeAnsiText(u[j], table, q);
         return q;
     }
