@@ -8,12 +8,7 @@ namespace maps {
 
 std::optional<Names> formNames(const std::string& argument, MapOutput output) {
     Names names;
-    const frontend::StemNames stem = frontend::stemNames(argument);
-    names.stem = stem.stem;
-    names.baseName = std::string(frontend::lastComponent(names.stem));
-    names.listPath = stem.listPath;
-    names.scratchListPath = names.stem + ".asc";
-    names.scratchPath = names.stem + ".txt";
+    static_cast<menu::ScriptNames&>(names) = menu::scriptNames(argument);
     switch (output) {
     case MapOutput::naverPage: names.outputPath = names.stem + "Nmap.htm"; break;
     case MapOutput::kml: names.outputPath = names.stem + ".kml"; break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "menu/menu_script.h"
 
 namespace maps {
 
@@ -18,12 +19,7 @@ enum class MapOutput {
 };
 
 // The files of one run, all derived from the command-line argument.
-struct Names {
-    std::string stem;             // the argument cut at the first dot of its last component
-    std::string baseName;         // the stem after its last '\' or '/'
-    std::string listPath;         // the argument when it has that dot, else <stem>.lst
-    std::string scratchListPath;  // <stem>.asc: ANSI copy of a list file that is not ANSI
-    std::string scratchPath;      // <stem>.txt: the output as ANSI text before its conversion
+struct Names : menu::ScriptNames {
     std::string outputPath;       // <stem>Nmap.htm or <stem>.kml
 
     // Every path the run writes or deletes.

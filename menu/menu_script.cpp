@@ -209,6 +209,19 @@ LinkForm linkForm(const SiteRecord& site) {
     return LinkForm::startScene;
 }
 
+ScriptNames scriptNames(const std::string& argument) {
+    // Every path is derived from the stem, the argument cut at the extension
+    // dot of its last component.
+    ScriptNames names;
+    const frontend::StemNames stem = frontend::stemNames(argument);
+    names.stem = stem.stem;
+    names.baseName = std::string(frontend::lastComponent(names.stem));
+    names.listPath = stem.listPath;
+    names.scratchListPath = names.stem + ".asc";
+    names.scratchPath = names.stem + ".txt";
+    return names;
+}
+
 std::optional<MenuScript> readMenuList(frontend::Run& run, const std::string& listPath,
                                        const std::string& scratchListPath, int siteCapacity, SceneSplit split) {
     frontend::ListFile list(run, listPath, scratchListPath);

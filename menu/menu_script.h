@@ -58,6 +58,17 @@ enum class SceneSplit {
 };
 void splitSceneFields(MenuScript& menu, SceneSplit split);
 
+// The files that every menu program (Portalcraft, Markwell, Globewell)
+// derives from its command-line argument.
+struct ScriptNames {
+    std::string stem;             // the argument cut at the first dot of its last component
+    std::string baseName;         // the stem after its last '\' or '/'
+    std::string listPath;         // the argument when it has that dot, else <stem>.lst
+    std::string scratchListPath;  // <stem>.asc: ANSI copy of a list file that is not ANSI
+    std::string scratchPath;      // <stem>.txt: each output as ANSI text before its conversion
+};
+ScriptNames scriptNames(const std::string& argument);
+
 // The menu script of a run, as every menu program reads it: the list file
 // normalised and read (a missing one gets the programs' "Not Found" line and
 // its error), the scene fields split and the coordinates settled.  Nothing

@@ -12,15 +12,8 @@
 namespace menu {
 
 std::optional<Names> formNames(const std::string& argument) {
-    // Every path is derived from the stem, the argument cut at the extension
-    // dot of its last component.
     Names names;
-    const frontend::StemNames stem = frontend::stemNames(argument);
-    names.stem = stem.stem;
-    names.baseName = std::string(frontend::lastComponent(names.stem));
-    names.listPath = stem.listPath;
-    names.scratchListPath = names.stem + ".asc";
-    names.scratchPath = names.stem + ".txt";
+    static_cast<ScriptNames&>(names) = scriptNames(argument);
     names.entryPath = names.stem + "f.xml";
     names.menuPath = names.stem + "m.xml";
     names.mapPath = names.stem + "g.xml";

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_script.h"
+
 namespace menu {
 
 // The files of one run, all derived from the command-line argument.
-struct Names {
-    std::string stem;             // the argument cut at the first dot of its last component
-    std::string baseName;         // the stem after its last '\' or '/'
-    std::string listPath;         // the argument when it has that dot, else <stem>.lst
-    std::string scratchListPath;  // <stem>.asc: ANSI copy of a list file that is not ANSI
-    std::string scratchPath;      // <stem>.txt: each output as ANSI text before its conversion
+struct Names : ScriptNames {
     std::string entryPath;        // <stem>f.xml
     std::string menuPath;         // <stem>m.xml
     std::string mapPath;          // <stem>g.xml
