@@ -391,39 +391,46 @@ TEXTCONV_INLINE Window utf8WindowPortable(const unsigned char* p, unsigned carry
 
 // ---- SSE2: 16 bytes at a time --------------------------------------------------
 
-template <typename Test>
-std::uint64_t movemask64(const unsigned char* p, Test test) {
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 64; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(test(v)))) << k;
-    }
-    return mask;
+// The 16 bytes of p + k, and the mask of the top bits of v as bits k to
+// k + 15.
+__m128i load16(const unsigned char* p, int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); }
+std::uint64_t topBits(__m128i v, int k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << k;
 }
 
 std::uint64_t highBytesSse2(const unsigned char* p) {
-    return movemask64(p, [](__m128i v) { return v; });
+    std::uint64_t high = 0;
+    for (int k = 0; k < 64; k += 16) high |= topBits(load16(p, k), k);
+    return high;
 }
 
 AnsiBytes ansiBytesSse2(const unsigned char* p, std::uint64_t high) {
-    const std::uint64_t markupOrNul = movemask64(p, [](__m128i v) {
-        return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('U'))));
-    });
+    AnsiBytes b{high, 0, 0};
+    const __m128i zero = _mm_setzero_si128(), amp = _mm_set1_epi8('&'), u = _mm_set1_epi8('U');
+    const __m128i trail = _mm_set1_epi8(0x21);
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i v = load16(p, k);
+        b.markupOrNul |= topBits(
+            _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, u))), k);
+        b.belowTrail |= topBits(_mm_cmplt_epi8(v, trail), k);
+    }
     // As signed bytes, 80-FF are below 21 too: the high bytes are taken out.
-    const std::uint64_t belowTrail = movemask64(p, [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(0x21)); });
-    return {high, markupOrNul, belowTrail & ~high};
+    b.belowTrail &= ~high;
+    return b;
 }
 
 Utf8Bytes utf8BytesSse2(const unsigned char* p) {
-    // As signed bytes, 80-BF are the ones below C0.
-    const std::uint64_t continuation =
-        movemask64(p, [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))); });
-    const std::uint64_t threeByteLead = movemask64(p, [](__m128i v) {
-        return _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                              _mm_set1_epi8(static_cast<char>(0xE0)));
-    });
-    return {highBytesSse2(p), continuation, threeByteLead};
+    Utf8Bytes b{0, 0, 0};
+    const __m128i belowC0 = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i topFour = _mm_set1_epi8(static_cast<char>(0xF0)), e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i v = load16(p, k);
+        b.high |= topBits(v, k);
+        // As signed bytes, 80-BF are the ones below C0.
+        b.continuation |= topBits(_mm_cmplt_epi8(v, belowC0), k);
+        b.threeByteLead |= topBits(_mm_cmpeq_epi8(_mm_and_si128(v, topFour), e0), k);
+    }
+    return b;
 }
 
 // What a character beginning at each of the positions 0-61 of p stands for
