@@ -335,12 +335,7 @@ std::size_t gatherValues(const std::uint16_t* values, std::uint64_t mask, std::u
 std::size_t packTwoByteUnitsWords(const std::uint16_t* units, std::size_t count, char*& out) {
     char* o = out;
     std::size_t j = 0;
-    for (; j < count && units[j] != 0; ++j) {
-        const unsigned a = units[j];
-        o[0] = static_cast<char>(a & 0xFF);
-        o[1] = static_cast<char>(a >> 8);
-        o += 1 + (a > 0xFF);
-    }
+    for (; j < count && units[j] != 0; ++j) o += writeTwoByteUnit(units[j], o);
     out = o;
     return j;
 }
@@ -582,9 +577,9 @@ TEXTCONV_SSSE3 std::size_t packTwoByteUnitsSsse3(const std::uint16_t* units, std
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + j));
         // A zero unit ends the packing: the units before it one at a time.
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
-        // The units whose high byte is a trail byte: as signed 16-bit
-        // numbers shifted down by eight, they are below zero.
-        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_srai_epi16(v, 8), zero))) & 0xFF;
+        // The units whose low byte is a lead byte: shifted up by eight, as
+        // signed 16-bit numbers, they are below zero.
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_slli_epi16(v, 8), zero))) & 0xFF;
         const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(packs.shuffle[m].data()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, s));
         o += packs.count[m];
@@ -702,7 +697,9 @@ TEXTCONV_AVX512 std::size_t packTwoByteUnitsAvx512(const std::uint16_t* units, s
         const __m512i v = _mm512_maskz_loadu_epi16(valid, units + j);
         const __mmask32 zero = _mm512_testn_epi16_mask(v, v) & valid;
         // The units before the first zero one; of each, the bytes that are
-        // not zero (a unit's low byte is zero only in a zero unit).
+        // not zero: the low byte (zero only in a zero unit), and the high
+        // byte just where it is the trail byte of a lead byte, as a byte
+        // below 80 has a zero high byte and a trail byte is never zero.
         const __mmask32 take = zero != 0 ? static_cast<__mmask32>((1u << std::countr_zero(zero)) - 1) : valid;
         const __mmask64 bytes = _mm512_test_epi8_mask(v, v) & _mm512_movepi8_mask(_mm512_movm_epi16(take));
         _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(bytes, v));

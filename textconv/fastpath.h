@@ -98,8 +98,18 @@ inline bool packsUtf8Units() { return simdLevel() >= Simd::avx512; }
 // Below this many units, one loop is better still.
 inline constexpr std::size_t fewUnits = 16;
 
-// Writes units[0..count) as text at out, each as its low byte and then its
-// high byte when that is not zero, up to the first unit that is zero.
+// Writes one ANSI character, held in a two-byte unit, as text at out: its
+// low byte, which is a byte below 80 alone (the high byte zero) or a lead
+// byte (80 or above), and after a lead byte the high byte, its trail byte.
+// Gives how many bytes it wrote.
+inline std::size_t writeTwoByteUnit(unsigned unit, char* out) {
+    out[0] = static_cast<char>(unit & 0xFF);
+    out[1] = static_cast<char>(unit >> 8);
+    return 1 + (unit >> 7 & 1);
+}
+
+// Writes units[0..count) as writeTwoByteUnit does, up to the first unit
+// that is zero.
 // Gives how many units it wrote, and moves out past them.
 std::size_t packTwoByteUnits(const std::uint16_t* units, std::size_t count, char*& out);
 

@@ -77,13 +77,6 @@ const std::uint16_t* ansiTable() {
     return table.code;
 }
 
-// Writes the ANSI text of an entry of the table at q; gives its length.
-inline std::size_t storeAnsi(unsigned a, char* q) {
-    q[0] = static_cast<char>(a & 0xFF);
-    q[1] = static_cast<char>(a >> 8);
-    return 1 + (a >> 7 & 1);
-}
-
 // How many characters of whole windows the normalisation gathers before it
 // writes them.
 constexpr std::size_t waitingRoom = 1024;
@@ -92,7 +85,7 @@ constexpr std::size_t waitingRoom = 1024;
 // one lookup in the table, or the careful writer for a character without a
 // two-byte code (and for U+0000 and the surrogates).
 inline char* writeAnsiText(char32_t u, const std::uint16_t* table, char* q) {
-    if (const unsigned a = table[u]; a != 0) return q + storeAnsi(a, q);
+    if (const unsigned a = table[u]; a != 0) return q + fastpath::writeTwoByteUnit(a, q);
     AnsiWriter careful(q);
     careful(isSurrogate(u) ? replacementCharacter : u);
     return q;
