@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -116,12 +117,24 @@ inline int runMain(int (*programMain)(int, char**), const char* program, const s
     return status;
 }
 
-// Nothing that the writers put beside an output while writing it stays.
-inline void checkNoPartialFiles(const Folder& dir) {
+// The paths below dir, files and folders.
+inline std::set<std::string> pathsBelow(const Folder& dir) {
+    std::set<std::string> paths;
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ec))
-        if (entry.path().filename().string().find(".partial-") != std::string::npos)
-            fail("a partial output was left behind", entry.path().string());
+        paths.insert(entry.path().string());
+    return paths;
+}
+
+// Nothing that the writers put beside an output while writing it stays: no
+// path that the run added is named like a partial output.  Paths that were
+// there before the run (a scene folder the input happens to name
+// "x.partial-y") are not the program's.
+inline void checkNoPartialFiles(const Folder& dir, const std::set<std::string>& before) {
+    for (const std::string& path : pathsBelow(dir))
+        if (!before.count(path) &&
+            std::filesystem::path(path).filename().string().find(".partial-") != std::string::npos)
+            fail("a partial output was left behind", path);
 }
 
 // Runs a program's main on the list file at listPath, which holds list, and
@@ -129,9 +142,10 @@ inline void checkNoPartialFiles(const Folder& dir) {
 // was and no partial output left.  Returns the exit status.
 inline int runOnList(int (*programMain)(int, char**), const char* program, const Folder& dir,
                      const std::string& argument, const std::string& listPath, const std::string& list) {
+    const std::set<std::string> before = pathsBelow(dir);
     const int status = runMain(programMain, program, argument);
     FUZZ_CHECK(readFile(listPath) == list, "the list file changed");
-    checkNoPartialFiles(dir);
+    checkNoPartialFiles(dir, before);
     return status;
 }
 

@@ -7,14 +7,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 echo "== building the converters in build/ (a minute or two the first time)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
-# The progress of the build, one line per target built; the whole output
-# when it fails.
+# The progress of the build as it goes, one line per target built; the
+# whole output when it fails.
 log=$root/build/demo-build.log
-if ! cmake --build "$root/build" -j"$(nproc)" >"$log" 2>&1; then
+set +o pipefail
+cmake --build "$root/build" -j"$(nproc)" 2>&1 | tee "$log" |
+  grep --line-buffered -E '^\[ *[0-9]+%\] (Built target|Building)' | sed -u 's/^/  /'
+result=${PIPESTATUS[0]}
+set -o pipefail
+if ((result != 0)); then
   cat "$log" >&2
   exit 1
 fi
-grep -E '^\[ *[0-9]+%\] Built target' "$log" | sed 's/^/  /' || true
 echo
 bin=$root/build/bin
 demo=$root/build/demo

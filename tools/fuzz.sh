@@ -16,6 +16,7 @@
 # timeout) is written to build/fuzz/findings/ and makes the script exit 1;
 # the logs are in build/fuzz/logs/.  Reproduce a finding with
 #   build/fuzz/fuzz/<target> build/fuzz/findings/<target>-crash-...
+# The replay ends with a line "fuzz replay: N passed, N failed" (one per target).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
@@ -33,14 +34,21 @@ if ! dpkg -s libxml2-dev >/dev/null 2>&1; then
   fi
 fi
 
+# The corpora, findings and logs live in build/fuzz.  The targets are built
+# there too, unless HALVANE_FUZZ_BUILD names a build folder configured with
+# -DHALVANE_FUZZ=ON already (tools/test.sh passes its sanitizer build, which
+# carries the fuzz targets beside the tests).
 build=$root/build/fuzz
-echo "== build the fuzz targets"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DHALVANE_FUZZ=ON -DHALVANE_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+bin=${HALVANE_FUZZ_BUILD:-$build}
+if [[ -z ${HALVANE_FUZZ_BUILD:-} ]]; then
+  echo "== build the fuzz targets"
+  cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DHALVANE_FUZZ=ON -DHALVANE_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+fi
 if (($# > 0)); then targets=("$@"); else
   mapfile -t targets < <(cd "$root/fuzz" && ls *_fuzz.cpp | sed 's/\.cpp$//')
 fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$bin" -j"$(nproc)" --target "${targets[@]}" | grep -E '^\[ *[0-9]+%\] Built target' || true
 
 # Seeds: the list files a target reads.
 seeds() {
@@ -67,8 +75,8 @@ for target in "${targets[@]}"; do
   if [[ $seconds == replay ]]; then
     mapfile -t saved < <(find "$build/findings" -maxdepth 1 -type f -name "$target-*" | sort)
     echo "== $target: replay of $(find "$corpus" -type f | wc -l) corpus files and ${#saved[@]} saved findings"
-    if "$build/fuzz/$target" -runs=0 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "$corpus" >"$log" 2>&1 &&
-        { ((${#saved[@]} == 0)) || "$build/fuzz/$target" -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "${saved[@]}" >>"$log" 2>&1; }; then
+    if "$bin/fuzz/$target" -runs=0 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "$corpus" >"$log" 2>&1 &&
+        { ((${#saved[@]} == 0)) || "$bin/fuzz/$target" -timeout=30 -rss_limit_mb=2048 -close_fd_mask=3 "${saved[@]}" >>"$log" 2>&1; }; then
       :
     else
       echo "FINDING in $target (log: $log)"
@@ -80,7 +88,7 @@ for target in "${targets[@]}"; do
   echo "== $target: $seconds s"
   # -close_fd_mask=3: the programs' console lines and warnings are muted;
   # libFuzzer and the sanitizers still report on their own copy of stderr.
-  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
+  if "$bin/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || tail -1 "$log"
   else
@@ -90,6 +98,9 @@ for target in "${targets[@]}"; do
   fi
 done
 
+if [[ $seconds == replay ]]; then
+  echo "fuzz replay: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+fi
 if ((${#failed[@]})); then
   echo "fuzzing found faults in: ${failed[*]}" >&2
   exit 1
