@@ -19,7 +19,8 @@ Run from anywhere (as root: apt-get install -y unicode-data):
     python3 tools/make_ksx_tables.py [--output FILE]
 It rewrites textconv/ksx_tables.cpp (or writes FILE) and asserts the shape of
 every table.  The build's target ksx_tables runs it; the test
-ksx_tables_current fails when the committed file differs from its output.
+ksx_tables_current fails when the tables of the committed file differ from
+its output (the header comment, which names the tools' versions, aside).
 Standard library only.
 """
 
