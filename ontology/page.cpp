@@ -5,7 +5,13 @@
 // Every text from the ontology file is written inside a single-quoted
 // JavaScript string through textconv::jsString, so that the script parses
 // whatever the file holds; the base name in the head is written as HTML text.
+//
+// A node's title is HTML (an underlined label, a picture).  The network
+// library shows a title string as plain text and a title element as HTML, so
+// the page keeps the titles as strings in nodesArray and hands the library
+// an element made from each.
 #include <string>
+#include <string_view>
 
 #include "ontology/ontology.h"
 #include "settings.h"
@@ -18,6 +24,26 @@ namespace ontology {
 namespace {
 
 std::string js(std::string_view text) { return textconv::jsString(text, '\''); }
+
+// A node's title as the contents of its string.  When the title wraps a text
+// in markup (<u>label</u>, <img src="image"/>), the wrapped text is escaped as
+// a string of its own: a backslash at its end is the user's, and must not
+// join the wrapper's next character into an escape ("x\" in <u>x\</u>).
+std::string titleString(std::string_view title) {
+    static constexpr struct {
+        std::string_view before;
+        std::string_view after;
+    } wrappers[] = {{"<u>", "</u>"}, {"<img src=\"", "\"/>"}};
+    for (const auto& wrapper : wrappers) {
+        if (title.size() >= wrapper.before.size() + wrapper.after.size() && title.starts_with(wrapper.before) &&
+            title.ends_with(wrapper.after)) {
+            const std::string_view inner =
+                title.substr(wrapper.before.size(), title.size() - wrapper.before.size() - wrapper.after.size());
+            return std::string(wrapper.before) + js(inner) + std::string(wrapper.after);
+        }
+    }
+    return js(title);
+}
 
 // Font names in KS X 1001, like all text of the page before its conversion.
 // 함초롬바탕
@@ -57,6 +83,13 @@ void writeHead(textconv::TextWriter& out, std::string_view baseName) {
     out.printf("\tvar nodesArray = [], edgesArray = [];\n");
     out.printf("\tvar nodes, edges, network, container, options, data;\n");
     out.printf("\n");
+    out.printf("\t// A title element is shown as HTML, a title string as plain text.\n");
+    out.printf("\tfunction htmlTitle(html) {\n");
+    out.printf("\t\tvar element = document.createElement('div');\n");
+    out.printf("\t\telement.innerHTML = html;\n");
+    out.printf("\t\treturn element;\n");
+    out.printf("\t}\n");
+    out.printf("\n");
     out.printf("\tfunction draw() {\n");
     out.printf("\n");
 }
@@ -69,7 +102,7 @@ void writeNode(textconv::TextWriter& out, const OntologyModel& model, const Node
     else
         out.printf("        \t\tgroup: 'visual',\n");
     out.printf("        \t\tlabel: '%s',\n", js(node.label).c_str());
-    out.printf("        \t\ttitle: '%s',\n", js(node.title).c_str());
+    out.printf("        \t\ttitle: '%s',\n", titleString(node.title).c_str());
     if (node.shapeMode == shapeOfClass)
         out.printf("        \t\tshape: '%s',\n", js(model.classes[node.classIndex].shape).c_str());
     else if (node.shapeMode == shapeImage)
@@ -121,6 +154,7 @@ void writeEdge(textconv::TextWriter& out, const LinkRecord& link) {
 void writeOptions(textconv::TextWriter& out, const OntologyModel& model) {
     out.printf("\t\t\tnodes = new vis.DataSet(nodesArray);\n");
     out.printf("\t\t\tedges = new vis.DataSet(edgesArray);\n");
+    out.printf("\t\t\tnodes.update(nodesArray.map(function(node) { return { id: node.id, title: htmlTitle(node.title) }; }));\n");
     out.printf("\n");
     out.printf("\t\t\t// create a network\n");
     out.printf("\t\t\tvar container = document.getElementById('mynetwork');\n");

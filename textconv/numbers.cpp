@@ -18,7 +18,7 @@ std::size_t signLength(std::string_view text) { return !text.empty() && (text[0]
 
 }  // namespace
 
-std::size_t decimalNumberLength(std::string_view text) {
+std::size_t plainDecimalLength(std::string_view text) {
     const std::size_t sign = signLength(text);
     std::size_t end = digitsFrom(text, sign);
     bool digits = end > sign;
@@ -27,7 +27,12 @@ std::size_t decimalNumberLength(std::string_view text) {
         digits = digits || fraction > end + 1;
         end = fraction;
     }
-    if (!digits) return 0;
+    return digits ? end : 0;
+}
+
+std::size_t decimalNumberLength(std::string_view text) {
+    std::size_t end = plainDecimalLength(text);
+    if (end == 0) return 0;
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         std::size_t k = end + 1;
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
@@ -44,7 +49,7 @@ std::size_t integerLength(std::string_view text) {
 }
 
 std::string coordinateText(std::string_view text, bool& plain) {
-    const std::size_t length = decimalNumberLength(text);
+    const std::size_t length = plainDecimalLength(text);
     plain = length > 0 && length == text.size();
     return length == 0 ? std::string("0") : std::string(text.substr(0, length));
 }

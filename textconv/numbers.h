@@ -9,9 +9,14 @@
 
 namespace textconv {
 
-// Length of the decimal number that text begins with: an optional sign,
-// digits with an optional decimal point (at least one digit on either side
-// of it), then an exponent when digits follow its letter.  0 when none.
+// Length of the plain decimal number that text begins with: an optional
+// sign and digits with at most one decimal point (at least one digit on
+// either side of it); no exponent.  0 when none.
+std::size_t plainDecimalLength(std::string_view text);
+
+// Length of the decimal number that text begins with: a plain decimal number
+// (see plainDecimalLength), then an exponent when digits follow its letter.
+// 0 when none.
 std::size_t decimalNumberLength(std::string_view text);
 
 // Length of the integer that text begins with: an optional sign and digits.
@@ -23,9 +28,10 @@ std::size_t integerLength(std::string_view text);
 long long integerValue(std::string_view integer, long long minimum, long long maximum, bool* clamped = nullptr);
 
 // A site coordinate as the outputs write it: the text itself when it is a
-// plain decimal number (see decimalNumberLength) and nothing else; otherwise
-// the number it begins with, or "0" when it begins with none.  plain tells
-// which.
+// plain decimal number (see plainDecimalLength) and nothing else; otherwise
+// the plain decimal number it begins with, or "0" when it begins with none.
+// plain tells which.  An exponent is no part of a coordinate: the outputs'
+// readers differ on it, and "1e99999" would be infinite in a script.
 std::string coordinateText(std::string_view text, bool& plain);
 
 // The value of a decimal number text (see decimalNumberLength), clamped to

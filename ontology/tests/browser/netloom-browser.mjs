@@ -10,8 +10,9 @@
 // else is aborted, so nothing reaches the network.
 //
 // "test" checks that the page draws exactly the nodes and edges of the
-// fixture ontology and that selecting a node opens its link, or nothing, and
-// that a file giving one node id twice still draws.
+// fixture ontology, that hovering a node shows its title as HTML (an
+// underlined label, a picture), that selecting a node opens its link, or
+// nothing, and that a file giving one node id twice still draws.
 // "screenshot" writes a PNG of the page of the given list file.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -135,18 +136,45 @@ async function settle(page) {
   });
 }
 
-// Clicks the node with a real pointer; returns the ids selected then.
-async function clickNode(page, id) {
+// Where the node stands on the page, once the network stands still.
+async function nodePoint(page, id) {
   await settle(page);
-  const point = await page.evaluate((nodeId) => {
+  return page.evaluate((nodeId) => {
     const network = window.__networks[0];
     const onCanvas = network.canvasToDOM(network.getPosition(nodeId));
     const box = document.querySelector('#mynetwork canvas').getBoundingClientRect();
     return { x: box.left + onCanvas.x, y: box.top + onCanvas.y };
   }, id);
+}
+
+// Clicks the node with a real pointer; returns the ids selected then.
+async function clickNode(page, id) {
+  const point = await nodePoint(page, id);
   const navigation = page.waitForEvent('framenavigated', { timeout: 3000 }).catch(() => null);
   await page.mouse.click(point.x, point.y);
   return navigation;
+}
+
+// Rests the pointer on the node until the library shows its tooltip; returns
+// what the tooltip shows: its text, and the underlined texts and the
+// pictures in it.
+async function hoverNode(page, id) {
+  const point = await nodePoint(page, id);
+  await page.mouse.move(point.x - 40, point.y - 40);
+  await page.mouse.move(point.x, point.y, { steps: 5 });
+  const tooltip = '#mynetwork .vis-tooltip';
+  await page.waitForFunction((selector) => {
+    const element = document.querySelector(selector);
+    return element && getComputedStyle(element).visibility === 'visible';
+  }, tooltip, { timeout: 5000 });
+  return page.evaluate((selector) => {
+    const element = document.querySelector(selector);
+    return {
+      text: element.textContent,
+      underlined: [...element.querySelectorAll('u')].map((u) => u.textContent),
+      pictures: [...element.querySelectorAll('img')].map((img) => img.getAttribute('src')),
+    };
+  }, tooltip);
 }
 
 // ---- the test -----------------------------------------------------------------
@@ -164,6 +192,8 @@ function expectedNetwork(webServer) {
       { id: 'pl', group: 'place', label: '서울', title: '<img src="seoul.png"/>', shape: 'diamond', image: 'seoul.png' },
       { id: 't1', group: 'thing', label: 'unnamed', title: 'unnamed', shape: 'ellipse', image: noImage },
       { id: 't2', group: 'visual', label: '물건', title: '<u>물건</u>', image: 'pic.png', url: 'page.htm' },
+      { id: 'bs', group: 'thing', label: 'x\\', title: '<u>x\\</u>', shape: 'ellipse', image: noImage, url: 'bs.htm' },
+      { id: 'ib', group: 'thing', label: '그림', title: '<img src="dir\\"/>', shape: 'ellipse', image: 'dir\\' },
     ],
     edges: [
       { from: 'p1', to: 'b1', label: 'wrote', title: '저자', arrows: 'to' },
@@ -195,13 +225,38 @@ async function test(netloom, webServer) {
     await loadNetwork(page, pageUrl);
     const expected = expectedNetwork(webServer);
 
-    await check('the data sets hold exactly the nodes and edges of the file', async () => {
+    await check('the page holds exactly the nodes and edges of the file', async () => {
       const data = await page.evaluate(() => ({
-        nodes: nodes.get(),
+        nodes: nodesArray,
         edges: edges.get().map(({ id, ...edge }) => edge),
       }));
       assert.deepEqual(data, expected);
     });
+
+    // The library shows a title string as plain text: each node's title
+    // reaches it as an element made from the node's HTML.
+    await check('the data set holds each title as an element made from its HTML', async () => {
+      const data = await page.evaluate(() => nodes.get().map(({ title, ...node }) => {
+        const parsed = document.createElement('div');
+        parsed.innerHTML = nodesArray.find((stored) => stored.id === node.id).title;
+        return { ...node, element: title instanceof HTMLElement, html: title.innerHTML === parsed.innerHTML };
+      }));
+      assert.deepEqual(data, expected.nodes.map(({ title, ...node }) => ({ ...node, element: true, html: true })));
+    });
+
+    const hovers = [
+      ['p1', { text: '김_작가', underlined: ['김_작가'], pictures: [] }],
+      ['pl', { text: '', underlined: [], pictures: ['seoul.png'] }],
+      ['bs', { text: 'x\\', underlined: ['x\\'], pictures: [] }],
+      ['ib', { text: '', underlined: [], pictures: ['dir\\'] }],
+      ['b1', { text: '책_하나', underlined: [], pictures: [] }],
+    ];
+    for (const [id, shown] of hovers) {
+      await check(`hovering ${id} shows its title as HTML`, async () => {
+        await loadNetwork(page, pageUrl);
+        assert.deepEqual(await hoverNode(page, id), shown);
+      });
+    }
 
     await check('the network draws every node and edge', async () => {
       const drawn = await page.evaluate(() => {
@@ -233,7 +288,7 @@ async function test(netloom, webServer) {
         assert.deepEqual(seen.navigations, [target]);
       });
     }
-    for (const id of ['b1', 'pl', 't1']) {
+    for (const id of ['b1', 'pl', 't1', 'ib']) {
       await check(`selecting ${id} (no link) opens nothing`, async () => {
         await loadNetwork(page, pageUrl);
         seen.navigations.length = 0;
