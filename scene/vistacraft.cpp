@@ -59,6 +59,26 @@ const frontend::ProgramInfo programInfo{
              "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n",
 };
 
+// A scene's pano.xml is read while the outputs are written: one that is an
+// output of the run (the scene "." of the script pano.lst names pano.xml,
+// which the scene XML would replace) would be lost.  Refused before any
+// output is touched.
+bool refusePanoClash(frontend::Run& run, const SceneModel& model, const Names& names) {
+    const std::vector<std::string> written = names.written();
+    for (const Scene& s : model.scenes) {
+        if (s.name.empty()) continue;
+        const std::string panoPath = panoXmlPath(names.listDirectory, s.name);
+        for (const std::string& path : written) {
+            if (!frontend::sameFile(panoPath, path)) continue;
+            run.refuse("the panorama description %s of scene \"%s\" is the file %s that this run writes or "
+                       "deletes; nothing was written: rename the scene folder or the scene script",
+                       panoPath.c_str(), frontend::consoleText(s.name).c_str(), path.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int runVistacraft(int argc, char** argv) {
@@ -89,6 +109,7 @@ int runVistacraft(int argc, char** argv) {
         parseSceneScript(list, *model);
         list.close();
     }
+    if (refusePanoClash(run, *model, *names)) return run.exitStatus();
     printSceneListing(run, *model);
 
     // The scene XML.  A missing pano.xml ends the run here and leaves the
