@@ -24,6 +24,11 @@ namespace {
 
 std::string attr(std::string_view ansi) { return textconv::xmlAttr(ansi); }
 
+// A display text inside an action: in a quoted argument ('%s') and in one
+// the template leaves unquoted.  Names and addresses go through attr only.
+std::string quotedArg(std::string_view ansi) { return textconv::krpanoQuotedAttr(ansi); }
+std::string unquotedArg(std::string_view ansi) { return textconv::krpanoArgumentAttr(ansi); }
+
 bool containsNoCase(std::string_view text, std::string_view upperNeedle) {
     if (upperNeedle.size() > text.size()) return false;
     for (std::size_t i = 0; i + upperNeedle.size() <= text.size(); ++i) {
@@ -100,7 +105,7 @@ void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\tonclick=\"looktohotspot(CrossLink-%d-%d); loadscene(%s); ", i, j,
                    attr(l.target).c_str());
         endClickWithLookat(out, l.lookat);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", attr(l.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", quotedArg(l.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -125,7 +130,7 @@ void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
                        i, j, attr(l.target).c_str());
         }
         endClickWithLookat(out, l.lookat);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", attr(l.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", quotedArg(l.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -144,7 +149,7 @@ void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\trx=\"%d\"\n", p.rx);
         out.printf("\t\t\try=\"%d\"\n", p.ry);
         out.printf("\t\t\trz=\"%d\"\n", p.rz);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", attr(p.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", quotedArg(p.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -153,7 +158,7 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
     out.printf("\t\t<!-- Hotspots for Video Links -->\n\n");
     for (int j = 1; j <= countOf(s.videos); ++j) {
         const VideoLink& v = s.videos[static_cast<std::size_t>(j - 1)];
-        const std::string title = attr(v.title);
+        const std::string title = quotedArg(v.title);
         if (v.kind == videoPlayedInPlace) {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\turl=\"%%SWFPATH%%/plugins/videoplayer.swf\"\n");
@@ -203,7 +208,7 @@ void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\tatv=\"%d\"\n", gallery.atv);
         out.printf("\t\t\tonclick=\"looktohotspot(GalleryEntrance-%d-%d); loadscene( Gallery-%d-%d );\"\n", i, g, i, g);
         out.printf("\t\t\tondown=\"draghotspot();\"\n");
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", attr(gallery.title).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", quotedArg(gallery.title).c_str());
     }
     out.printf("\n");
 }
@@ -212,7 +217,7 @@ void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for External References -->\n\n");
     for (int j = 1; j <= countOf(s.references); ++j) {
         const Reference& r = s.references[static_cast<std::size_t>(j - 1)];
-        const std::string title = attr(r.title);
+        const std::string title = unquotedArg(r.title);
         const std::string target = attr(r.target);
         out.printf("\t\t<hotspot name=\"Reference-%d-%d\"\n", i, j);
         out.printf("\t\t\ttype=\"image\"\n");
@@ -233,7 +238,7 @@ void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
                        target.c_str(), title.c_str());
         }
         out.printf("\t\t\tondown=\"draghotspot();\"\n");
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n\n", title.c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n\n", quotedArg(r.title).c_str());
     }
     out.printf("\n");
 }
