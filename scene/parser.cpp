@@ -23,6 +23,7 @@
 
 #include "frontend/frontend.h"
 #include "textconv/ansi.h"
+#include "textconv/escape.h"
 #include "textconv/numbers.h"
 
 namespace scene {
@@ -435,6 +436,7 @@ private:
         const bool h = fields.integer("hlookat", s.hlookat, 0, false);
         const bool v = fields.integer("vlookat", s.vlookat, 0, false);
         fields.report();
+        warnIfBreaksAction("the scene name", s.name, "links to this scene will not work");
         if (h && !v) {
             lines_.warn("hlookat given without vlookat: the view is read as 0 0");
             s.hlookat = 0;
@@ -451,6 +453,20 @@ private:
         fields.integer("lookat", link.lookat, noLookat, false);
         fields.report();
         link.hoverText = text;
+        if (section_ == Section::crossLink) {
+            warnIfBreaksAction("the cross link target", link.target, "this link will not work");
+            return;
+        }
+        // "tour2.xml(hall)" loads the scene hall of tour2.xml: the file and
+        // the scene are two arguments, each written as it stands.
+        const std::size_t open = textconv::findAnsiChar(link.target, '(');
+        const std::string_view target(link.target);
+        const std::string_view file = target.substr(0, open);
+        std::string_view scene = open == std::string_view::npos ? std::string_view() : target.substr(open + 1);
+        scene = scene.substr(0, textconv::findAnsiChar(scene, ')'));
+        const char* c = textconv::krpanoBreakingCharacter(file);
+        if (c == nullptr) c = textconv::krpanoBreakingCharacter(scene);
+        if (c != nullptr) warnBreaking("the out link target", target, c, "this link will not work");
     }
 
     void readStill(StillImage& still, std::string_view fieldsText, const std::string& text) {
@@ -478,6 +494,9 @@ private:
         fields.integer("kind", video.kind);
         fields.report();
         video.title = text;
+        // A video played in place names a file in an attribute; the others
+        // load it through an action.
+        if (video.kind != videoPlayedInPlace) warnIfBreaksAction("the video name", video.name, "this video will not open");
     }
 
     void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
@@ -489,6 +508,18 @@ private:
         fields.real("scale", ref.scale, 1);
         fields.report();
         ref.title = text;
+        warnIfBreaksAction("the reference target", ref.target, "this reference will not open");
+    }
+
+    // Names and addresses are written into krpano actions as they stand, as
+    // unquoted arguments: a character that ends the argument there breaks
+    // the call, which the editor is told of.
+    void warnIfBreaksAction(const char* field, std::string_view value, const char* consequence) {
+        if (const char* c = textconv::krpanoBreakingCharacter(value)) warnBreaking(field, value, c, consequence);
+    }
+    void warnBreaking(const char* field, std::string_view shown, const char* character, const char* consequence) {
+        lines_.warn(format("%s \"%s\" holds %s, which ends a krpano action argument: %s", field,
+                           frontend::consoleText(shown).c_str(), character, consequence));
     }
 
     bool full() {

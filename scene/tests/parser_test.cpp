@@ -295,6 +295,37 @@ TEST(SceneParser, FindsTheDollarOutsideTwoByteCodes) {
     EXPECT_EQ(s.galleries[0].title, "Gallery " + hanja);
 }
 
+// Names and addresses reach krpano actions as written: one that holds a
+// character ending an action argument is warned with its field.
+TEST(SceneParser, WarnsAboutNamesThatBreakActionCalls) {
+    Parsed p = parse(
+        "#SCENE\n"
+        "c,b 0 0 $Hall\n"
+        "#CROSSLINK\n"
+        "c,b 1 2 arrow $Back\n"
+        "#OUTLINK\n"
+        "tour2.xml(hall) 1 2 door $Fine\n"
+        "tour2.xml(a;b) 1 2 door $Its scene\n"
+        "it's.xml 1 2 door $Its file\n"
+        "#VIDEO\n"
+        "a(1) 1 2 1 $Played in place: a file name in an attribute\n"
+        "a(1) 1 2 2 $Loaded by an action\n"
+        "#REFERENCE\n"
+        "map;old.kml 1 2 icon.png 1 $Map\n"
+        "page.htm?a=1&b=2 1 2 a(1).png 1 $Fine: the icon is an attribute\n");
+    EXPECT_EQ(p.scene(1).name, "c,b");  // kept as written
+    const std::string breaks = ", which ends a krpano action argument: ";
+    const std::vector<std::string> expected = {
+        "2: the scene name \"c,b\" holds ','" + breaks + "links to this scene will not work",
+        "4: the cross link target \"c,b\" holds ','" + breaks + "this link will not work",
+        "7: the out link target \"tour2.xml(a;b)\" holds ';'" + breaks + "this link will not work",
+        "8: the out link target \"it's.xml\" holds \"'\"" + breaks + "this link will not work",
+        "11: the video name \"a(1)\" holds '('" + breaks + "this video will not open",
+        "13: the reference target \"map;old.kml\" holds ';'" + breaks + "this reference will not open",
+    };
+    EXPECT_EQ(p.warnings, expected);
+}
+
 // Only a first field that begins with '#' makes a section line: a '#' in a
 // text, even as its first character, does not.
 TEST(SceneParser, AHashInATextIsNoSectionLine) {
