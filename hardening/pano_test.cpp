@@ -1,6 +1,7 @@
-// The pano.xml files that Vistacraft reads: one whose image block is not
-// well-formed XML (found by fuzzing), one in UTF-8 with Korean text, and one
-// that is an output of the run itself.
+// Vistacraft end to end on the files beside its scene script: the pano.xml
+// files it reads (one whose image block is not well-formed XML, found by
+// fuzzing; one in UTF-8 with Korean text; one that is an output of the run
+// itself), and the name of the scene script where the scene XML uses it.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,25 @@ TEST(Pano, APanoXmlThatIsAnOutputIsRefused) {
     EXPECT_EQ(r.out.find("has been Created"), std::string::npos) << r.out;
     EXPECT_EQ(testsupport::readFile(dir / "pano.xml"), pano);
     EXPECT_EQ(testsupport::listDir(dir.path()), (std::vector<std::string>{"hall", "pano.lst", "pano.xml"}));
+}
+
+// The base name reaches a krpano action only in the way back from a video
+// loaded as a panorama: a name with a blank is told of there, and only there.
+TEST(Pano, ABaseNameThatBreaksTheWayBackFromAVideoIsWarned) {
+    const std::string pano = "<krpano>\n\t<image>\n\t\t<cube url=\"p_%s.jpg\" />\n\t</image>\n</krpano>\n";
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "My Tour.lst",
+                               "#SCENE\nhall 0 0 $Hall\n#VIDEO\nfilm 1 2 " + std::to_string(kind) + " $Film\n");
+        std::filesystem::create_directory(dir / "hall");
+        testsupport::writeFile(dir / "hall/pano.xml", pano);
+        testsupport::Result r = vistacraft(dir, "My Tour.lst");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, kind == 1 ? ""
+                                   : "vistacraft: warning: the name \"My Tour\" holds ' ', which ends a krpano "
+                                     "action argument: the way back from the videos to the tour will not work\n");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "scene/parser.h"
 #include "scene/scene_model.h"
 #include "scene/writers.h"
+#include "textconv/escape.h"
 
 namespace scene {
 
@@ -79,6 +80,20 @@ bool refusePanoClash(frontend::Run& run, const SceneModel& model, const Names& n
     return false;
 }
 
+// The base name reaches a krpano action in one place: the way back from a
+// video loaded as a panorama of its own ("homepano=.../Tour.xml"), an
+// unquoted argument that a blank or a comma breaks.
+void warnIfBaseNameBreaksActions(frontend::Run& run, const SceneModel& model, const std::string& baseName) {
+    bool loadsVideo = false;
+    for (const Scene& s : model.scenes)
+        for (const VideoLink& v : s.videos) loadsVideo = loadsVideo || v.kind != videoPlayedInPlace;
+    if (!loadsVideo) return;
+    if (const char* c = textconv::krpanoBreakingCharacter(frontend::commandTextAnsi(baseName)))
+        run.warning("the name \"%s\" holds %s, which ends a krpano action argument: the way back from the "
+                    "videos to the tour will not work",
+                    baseName.c_str(), c);
+}
+
 }  // namespace
 
 int runVistacraft(int argc, char** argv) {
@@ -110,6 +125,7 @@ int runVistacraft(int argc, char** argv) {
         list.close();
     }
     if (refusePanoClash(run, *model, *names)) return run.exitStatus();
+    warnIfBaseNameBreaksActions(run, *model, names->baseName);
     printSceneListing(run, *model);
 
     // The scene XML.  A missing pano.xml ends the run here and leaves the
