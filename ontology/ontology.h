@@ -96,7 +96,8 @@ std::string noImagePicture();
 std::string arrowsOfLineStyle(std::string_view lineStyle);
 
 // Reads the lines of an ontology data file into a model.  A node whose id
-// an earlier node of its section holds already is skipped with a warning.
+// an earlier node of its section holds already is skipped with a warning; a
+// header that opens no known section is warned where it stands.
 class OntologyReader {
 public:
     // Receives a warning about the line just given to readLine.

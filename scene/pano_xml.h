@@ -40,10 +40,11 @@ PanoText panoTextAsAnsi(std::string_view bytes);
 bool readPanoXml(frontend::Run& run, const std::string& panoPath, const std::string& sceneName,
                  std::string& ansi);
 
-// Copies the image blocks of a pano.xml's ANSI text into the scene element
-// (see the definition), each first address made relative to the list
-// directory through the scene folder.  The closing tag of the last block is
-// the caller's.
+// Copies the image blocks of a pano.xml's ANSI text into the scene element,
+// each first address made relative to the list directory through the scene
+// folder, and each block checked to be well-formed on its own (one that is
+// not is left out, with a warning naming its line).  The closing tag of the
+// last block is the caller's.
 void copyImageBlock(frontend::Run& run, std::string_view pano, const std::string& panoPath,
                     const std::string& sceneName, textconv::TextWriter& out);
 
