@@ -157,6 +157,7 @@ private:
         const std::size_t last = textconv::lastAnsiCharStart(host);
         if (last != std::string_view::npos && (host[last] == '/' || host[last] == '\\')) host.erase(last);
         menu_.hostValue = host;
+        menu_.hostLineNumber = list_.lineNumber();
         ++counter_;
     }
 

@@ -29,6 +29,7 @@ struct MenuScript {
     std::string projectValues[projectSlots];  // each keeps its line end
     std::vector<SiteRecord> sites;            // at most the reader's site capacity
     std::string hostValue;
+    long hostLineNumber = 0;  // the line the host value comes from, for warnings
 
     int siteCount() const { return static_cast<int>(sites.size()); }
 };

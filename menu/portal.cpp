@@ -12,6 +12,7 @@
 
 namespace menu {
 
+using textconv::krpanoQuotedAttr;
 using textconv::xmlAttr;
 using textconv::xmlText;
 
@@ -175,7 +176,7 @@ void writeMenuXml(textconv::TextWriter& out, const std::string& baseNameAnsi, co
         else
             out.printf("\t\t\t\tonclick=\"loadpanoscene(%s/%s/%s.xml, %s, null, MERGE);\"\n",
                        host.c_str(), xmlAttr(site.directory).c_str(), scene.c_str(), startScene.c_str());
-        out.printf("\t\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", xmlAttr(site.siteName).c_str());
+        out.printf("\t\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", krpanoQuotedAttr(site.siteName).c_str());
     }
     out.printf("\t\t\t<layer name=\"thumb_f\" url=\"/VR/style/plane.png\" align=\"center\" edge=\"center\" x=\"%d\"\n", layout.planeX);
     out.printf("\t\t\t\tonclick=\"openurl(%s.kml, _self);\"\n", nameAttr.c_str());
@@ -229,7 +230,7 @@ void writeMapXml(textconv::TextWriter& out, const std::string& baseNameAnsi, con
         const std::string longitude = xmlAttr(site.longitude);
         const std::string directory = xmlAttr(site.directory);
         const std::string scene = xmlAttr(site.scene);
-        const std::string name = xmlAttr(site.siteName);
+        const std::string name = krpanoQuotedAttr(site.siteName);
         if (site.startScene.empty())
             out.printf("\t<spot name=\"spot_%02d\"  lat=\"%s\" lng=\"%s\"  heading=\"0\"  spotstyle=\"default\"  onclick=\"loadpano(%s/%s/%s.xml, null, MERGE);\"  onhover=\"showtext('%s', hoverstyle);\"/>\n",
                        k, latitude.c_str(), longitude.c_str(), host.c_str(), directory.c_str(), scene.c_str(),

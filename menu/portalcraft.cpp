@@ -8,6 +8,7 @@
 #include "menu/kml.h"
 #include "menu/menu_script.h"
 #include "menu/portal.h"
+#include "textconv/escape.h"
 
 namespace menu {
 
@@ -38,6 +39,39 @@ const frontend::ProgramInfo programInfo{
              "index.htm.\n",
 };
 
+// The host, the folders and the scene fields go into the menu's and the
+// map's load actions as they are written, as addresses must.  One that holds
+// a character that ends or splits an action argument gets a warning: the
+// link built from it will not load.
+void warnNamesThatBreakActions(frontend::Run& run, const Names& names, const std::string& baseNameAnsi,
+                               const MenuScript& menu) {
+    const std::string& listPath = names.listPath;
+    if (const char* c = textconv::krpanoBreakingCharacter(menu.hostValue))
+        run.warningAt(listPath, menu.hostLineNumber,
+                      "the host \"%s\" holds %s, which ends a krpano action argument: the links to the sites "
+                      "will not work",
+                      frontend::consoleText(menu.hostValue).c_str(), c);
+    for (const SiteRecord& site : menu.sites) {
+        const std::string name = frontend::consoleText(site.siteName);
+        if (const char* c = textconv::krpanoBreakingCharacter(site.directory))
+            run.warningAt(listPath, site.lineNumber,
+                          "site \"%s\": the folder name \"%s\" holds %s, which ends a krpano action argument: "
+                          "the links to this site will not work",
+                          name.c_str(), frontend::consoleText(site.directory).c_str(), c);
+        if (const char* c = textconv::krpanoBreakingCharacter(site.sceneField))
+            run.warningAt(listPath, site.lineNumber,
+                          "site \"%s\": the scene name \"%s\" holds %s, which ends a krpano action argument: "
+                          "the links to this site will not work",
+                          name.c_str(), frontend::consoleText(site.sceneField).c_str(), c);
+    }
+    // The base name names the menu, map and KML files in the entry's and
+    // the menu's actions.
+    if (const char* c = textconv::krpanoBreakingCharacter(baseNameAnsi))
+        run.warning("the name \"%s\" holds %s, which ends a krpano action argument: the entry file will not "
+                    "open the menu, nor the menu the map and the KML file",
+                    names.baseName.c_str(), c);
+}
+
 }  // namespace
 
 int runPortalcraft(int argc, char** argv) {
@@ -62,6 +96,7 @@ int runPortalcraft(int argc, char** argv) {
     const MenuScript& menu = *read;
 
     const std::string baseNameAnsi = frontend::commandTextAnsi(names.baseName);
+    warnNamesThatBreakActions(run, names, baseNameAnsi, menu);
     frontend::ScratchOutput scratch(run, names.scratchPath);
     // Writes one converted output; a failure never stops the run.  The
     // caller prints the output's line.

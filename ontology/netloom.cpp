@@ -74,17 +74,19 @@ int runNetloom(int argc, char** argv) {
             list.warn("%s", frontend::consoleText(message).c_str());
         });
         std::string line;
-        while (list.nextLine(line)) reader.readLine(line);
+        while (list.nextLine(line)) reader.readLine(line, list.lineNumber());
         reader.finish();
         list.close();
     }
 
-    const bool resolved = resolve(model, [&](const std::string& line) {
+    // Each message also as an error with the file and line of the record it
+    // is about, so that an editor finds the record.
+    const bool resolved = resolve(model, [&](const std::string& line, long listLine) {
         const std::string text = frontend::consoleText(line);
         run.say("%s", text.c_str());
         std::string_view what(text);
         while (!what.empty() && what.back() == '\n') what.remove_suffix(1);
-        run.error("%s: %.*s: %s", listPath.c_str(), static_cast<int>(what.size()), what.data(),
+        run.error("%s:%ld: %.*s: %s", listPath.c_str(), listLine, static_cast<int>(what.size()), what.data(),
                   invalidReason(line));
     });
     if (!resolved) {

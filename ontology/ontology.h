@@ -66,6 +66,7 @@ struct NodeRecord {
     std::string image;  // never empty: the no-image picture when none is given
     int shapeMode = shapeOfClass;
     std::size_t classIndex = 0;  // set by resolve()
+    long line = 0;               // its line in the list file (0: not known)
 };
 
 struct LinkRecord {
@@ -77,6 +78,7 @@ struct LinkRecord {
     std::string relationLabel;
     std::string arrows;
     short labelForm = 1;
+    long line = 0;  // its line in the list file (0: not known)
 };
 
 struct OntologyModel {
@@ -94,7 +96,8 @@ std::string noImagePicture();
 std::string arrowsOfLineStyle(std::string_view lineStyle);
 
 // Reads the lines of an ontology data file into a model.  A node whose id
-// an earlier node of its section holds already is skipped with a warning.
+// an earlier node of its section holds already is skipped with a warning; a
+// header that opens no known section is warned where it stands.
 class OntologyReader {
 public:
     // Receives a warning about the line just given to readLine.
@@ -103,8 +106,9 @@ public:
     OntologyReader(OntologyModel& model, Warn warn);
 
     // One line piece as the list file gives it (its line feed included when
-    // it has one).
-    void readLine(std::string_view line);
+    // it has one), and its line number in the list file (0 when not known),
+    // which the node and link records keep for the messages of resolve().
+    void readLine(std::string_view line, long lineNumber = 0);
     // Ends the file.  The tables hold their records already: the end of the
     // file closes no section, so a repeated header with no records after
     // it, as the last header of the file, leaves its section as it was.
@@ -114,6 +118,7 @@ private:
     enum class Section { none, ignored, project, classes, relations, nodes, links };
 
     void closeSection();
+    void ignoreSection(std::string_view line, const std::vector<std::string_view>& words);
     bool takeSlot(std::size_t capacity, const char* what);
     void readProject(std::string_view line, const std::vector<std::string_view>& words);
     void readClass(const std::vector<std::string_view>& words);
@@ -132,6 +137,9 @@ private:
     Warn warn_;
     Section section_ = Section::none;
     std::size_t stored_ = 0;  // records stored since the section's header
+    long lineNumber_ = 0;     // of the line being read
+    std::string ignoredHeader_;  // the header of the ignored section, as written
+    long ignoredHeaderLine_ = 0;
 };
 
 // Ties every node to its class and every link to its nodes and relation,
@@ -139,8 +147,11 @@ private:
 // name that does not resolve gives one message line (ANSI text, with its
 // line feed) to say; the checks run as groups (classes, then both ends of
 // the links, then relations) and the first failing group ends them.
-// Returns false when a check failed.
+// Returns false when a check failed.  The second form also gives the list
+// file line of the node or link that each message is about (0 when the
+// record has none).
 bool resolve(OntologyModel& model, const std::function<void(const std::string& line)>& say);
+bool resolve(OntologyModel& model, const std::function<void(const std::string& line, long listLine)>& say);
 
 // Turns underscores into blanks in the texts the page shows as words: node
 // labels, the relation labels the links took and the relation names of the

@@ -83,10 +83,13 @@ bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
     return false;
 }
 
-void OntologyReader::readLine(std::string_view line) {
+void OntologyReader::readLine(std::string_view line, long lineNumber) {
     line = textconv::withoutLineEnd(line);
+    lineNumber_ = lineNumber;
     const std::vector<std::string_view> words = splitWords(line);
 
+    // A word begins after a blank, which is never the trail byte of a
+    // two-byte code, so its first byte is a character of its own.
     if (!words.empty() && words[0][0] == '#') {
         closeSection();
         const std::string head = upperAscii(words[0].substr(0, 5));
@@ -95,7 +98,7 @@ void OntologyReader::readLine(std::string_view line) {
         else if (head == "#RELA") section_ = Section::relations;
         else if (head == "#NODE") section_ = Section::nodes;
         else if (head == "#LINK") section_ = Section::links;
-        else section_ = Section::ignored;
+        else ignoreSection(line, words);
         stored_ = 0;
         return;
     }
@@ -107,7 +110,9 @@ void OntologyReader::readLine(std::string_view line) {
         warn_("skipped: a record before the first section header");
         break;
     case Section::ignored:
-        warn_("skipped: the header before it opens no known section");
+        warn_("skipped: it belongs to the header \"" + ignoredHeader_ + "\"" +
+              (ignoredHeaderLine_ > 0 ? " of line " + std::to_string(ignoredHeaderLine_) : std::string()) +
+              ", which opens no known section");
         break;
     case Section::project:
         if (takeSlot(maxProjectEntries, "project")) readProject(line, words);
@@ -125,6 +130,20 @@ void OntologyReader::readLine(std::string_view line) {
         readLink(words);
         break;
     }
+}
+
+// A header that names no section (a misspelt #NODS, or a '#' remark): the
+// records after it up to the next header are skipped, so the editor is told
+// at the header itself, even when no record follows it.
+void OntologyReader::ignoreSection(std::string_view line, const std::vector<std::string_view>& words) {
+    section_ = Section::ignored;
+    const std::string_view last = words.back();
+    ignoredHeader_ = line.substr(std::size_t(words[0].data() - line.data()),
+                                 std::size_t(last.data() + last.size() - words[0].data()));
+    ignoredHeaderLine_ = lineNumber_;
+    warn_("the header \"" + ignoredHeader_ +
+          "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the records after it "
+          "are skipped up to the next header");
 }
 
 std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& words, std::size_t fields,
@@ -189,6 +208,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     long imageMode = 0;
     const std::size_t n = fieldCount(words, 6, 5, -2147483647L - 1, 2147483647L, imageMode);
     NodeRecord& node = slot(model_.nodes);
+    node.line = lineNumber_;
     node.id = words[0];
     node.className = n >= 2 ? std::string(words[1]) : "dummy";
     node.label = n >= 3 ? std::string(words[2]) : "unnamed";
@@ -224,6 +244,7 @@ void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     }
     if (!takeSlot(maxLinks, "link")) return;
     LinkRecord& link = slot(model_.links);
+    link.line = lineNumber_;
     link.node1 = words[0];
     link.node2 = words[1];
     link.relation = words[2];

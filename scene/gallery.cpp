@@ -16,6 +16,11 @@ namespace {
 
 std::string attr(std::string_view ansi) { return textconv::xmlAttr(ansi); }
 
+// A display text inside an action: in a quoted argument ('%s') and in one
+// the template leaves unquoted.
+std::string quotedArg(std::string_view ansi) { return textconv::krpanoQuotedAttr(ansi); }
+std::string unquotedArg(std::string_view ansi) { return textconv::krpanoArgumentAttr(ansi); }
+
 // A picture's hotspot carries its object index and a video's the index plus
 // one, so a video followed by a picture in the same gallery would give both
 // the same name and one would hide the other.  Within one gallery scene a
@@ -47,7 +52,7 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
         const int index = gallery.firstObject + k;
         const GalleryObject& o = model.galleryObjects[static_cast<std::size_t>(index)];
         const int a = step * k;
-        const std::string title = attr(o.title);
+        const std::string title = quotedArg(o.title);
         if (o.type == galleryPicture) {
             out.printf("\t\t<hotspot name=\"%s\" style=\"flyoutimage\"\n", uniqueName(taken, index).c_str());
             out.printf("\t\t\turl=\"%s/%s.%s\"\n", folder.c_str(), attr(o.file).c_str(), "jpg");
@@ -91,7 +96,7 @@ void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const
             out.printf("\t\t\tatv=\"25\"\n");
             out.printf("\t\t\tscale=\"0.75\"\n");
             out.printf("\t\t\tonclick=\"if(webvr.isenabled,,forma_pct(0.8,0.9, %s, %s););\" />\n\n",
-                       attr(o.explanation).c_str(), title.c_str());
+                       unquotedArg(o.explanation).c_str(), unquotedArg(o.title).c_str());
         }
     }
 

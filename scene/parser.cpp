@@ -5,7 +5,9 @@
 // separated by white space, then '$' and a free text to the end of the line.
 // Gallery lines begin with '*'; comment lines with "//".  Section keywords
 // are compared on their first five characters after upper-casing, so #Scene
-// and #SCENERY both open a scene.
+// and #SCENERY both open a scene.  The '$' before a text is found by stepping
+// over two-byte codes whole: the trail byte of an extended Hanja code may be
+// the byte of '$'.
 
 #include "scene/parser.h"
 
@@ -21,6 +23,7 @@
 
 #include "frontend/frontend.h"
 #include "textconv/ansi.h"
+#include "textconv/escape.h"
 #include "textconv/numbers.h"
 
 namespace scene {
@@ -44,6 +47,12 @@ void FieldScanner::stopAtBadField() {
     stopped_ = true;
 }
 
+void FieldScanner::noteCutWord(std::size_t numberLength) {
+    std::size_t end = numberLength;
+    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
+    cutWord_ = end > numberLength ? rest_.substr(0, end) : std::string_view();
+}
+
 bool FieldScanner::text(std::string& out) {
     if (stopped_ || !skipSpace()) return false;
     std::size_t end = 0;
@@ -62,6 +71,7 @@ bool FieldScanner::integer(int& out) {
         return false;
     }
     out = static_cast<int>(read.value);
+    noteCutWord(read.length);
     rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
@@ -75,6 +85,7 @@ bool FieldScanner::real(float& out) {
         return false;
     }
     out = static_cast<float>(read.value);
+    noteCutWord(read.length);
     rest_.remove_prefix(read.length);
     ++fieldsRead_;
     return true;
@@ -120,14 +131,20 @@ public:
         return false;
     }
     bool integer(const char* name, int& out, int fallback = 0, bool warnIfMissing = true) {
-        if (scan_.integer(out)) return true;
+        if (scan_.integer(out)) {
+            noteCut(name);
+            return true;
+        }
         noteBad(name);
         out = fallback;
         if (warnIfMissing) note(name, std::to_string(fallback));
         return false;
     }
     bool real(const char* name, float& out, float fallback, bool warnIfMissing = true) {
-        if (scan_.real(out)) return true;
+        if (scan_.real(out)) {
+            noteCut(name);
+            return true;
+        }
         noteBad(name);
         out = fallback;
         if (warnIfMissing) note(name, format("%g", static_cast<double>(fallback)));
@@ -139,8 +156,8 @@ public:
     void report() {
         std::string message;
         if (!badName_.empty()) {
-            message = format("%s \"%s\" is not a number", badName_.c_str(),
-                             frontend::consoleText(bad_).c_str());
+            message = format("%s \"%s\" %s", badName_.c_str(), frontend::consoleText(bad_).c_str(),
+                             badIsFraction_ ? "must be a whole number" : "is not a number");
         }
         if (!defaults_.empty()) {
             if (!message.empty()) message += "; ";
@@ -159,6 +176,17 @@ private:
             bad_ = std::string(scan_.badField());
         }
     }
+    // A number that is only the beginning of its word: the editor meant the
+    // whole word for this field ("90.5" for a whole angle, "1x"), though the
+    // rest of the word is read as the next field.  The warning names this
+    // field and the word as written.
+    void noteCut(const char* name) {
+        const std::string_view word = scan_.cutWord();
+        if (!badName_.empty() || word.empty()) return;
+        badName_ = name;
+        bad_ = std::string(word);
+        badIsFraction_ = textconv::decimalNumberLength(word) == word.size();
+    }
     void note(const char* name, const std::string& value) {
         if (!defaults_.empty()) defaults_ += ", ";
         defaults_ += name;
@@ -170,6 +198,7 @@ private:
     ScriptLines& lines_;
     std::string badName_;
     std::string bad_;
+    bool badIsFraction_ = false;  // bad_ is a decimal number where an integer belongs
     std::string defaults_;
 };
 
@@ -198,7 +227,7 @@ private:
         if (!first.text(field)) return;  // only white space
         if (field.compare(0, 2, "//") == 0) return;
         if (field[0] == '#') {
-            sectionLine(field);
+            sectionLine(line, field);
             return;
         }
         if (field[0] == '*') {
@@ -224,7 +253,7 @@ private:
         }
     }
 
-    void sectionLine(const std::string& field) {
+    void sectionLine(const std::string& line, const std::string& field) {
         closeSection();
         const std::string key = textconv::upperAscii(std::string_view(field).substr(0, 5));
         if (key == "#SCEN") {
@@ -260,10 +289,27 @@ private:
         } else if (key == "#REFE") {
             section_ = Section::reference;
         } else {
+            // A misspelt keyword (#SCNE) would silently hand the lines after
+            // it to nothing, or a scene's entries to the scene before it.
             section_ = Section::ignored;
+            ignoredHeader_ = frontend::consoleText(asWritten(line));
+            ignoredHeaderLine_ = lines_.lineNumber();
+            lines_.warn(format("the section line \"%s\" opens no known section (#SCENE, #CROSSLINK, "
+                               "#OUTLINK, #STILL, #VIDEO, #GALLERY, #REFERENCE): the lines after it are "
+                               "skipped up to the next section line",
+                               ignoredHeader_.c_str()));
         }
         entries_ = 0;
         currentGallery_ = -1;
+    }
+
+    // A line as the editor wrote it, for a message: without the blanks
+    // around it and its line feed.
+    static std::string_view asWritten(std::string_view line) {
+        line = textconv::withoutLineEnd(line);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
+        return line;
     }
 
     static std::string titleOf(const std::string& line, std::size_t dollar) {
@@ -280,7 +326,9 @@ private:
             return true;
         }
         if (section_ == Section::ignored) {
-            lines_.warn("line skipped: it stands in a section of unknown name");
+            lines_.warn(format("line skipped: it belongs to the section \"%s\" of line %ld, which is no "
+                               "known section",
+                               ignoredHeader_.c_str(), ignoredHeaderLine_));
             return true;
         }
         return false;
@@ -289,7 +337,7 @@ private:
     void galleryLine(const std::string& line) {
         currentGallery_ = -1;  // the objects that follow belong to this line
         if (skippedBySection()) return;
-        const std::size_t dollar = line.find('$');
+        const std::size_t dollar = textconv::findAnsiChar(line, '$');
         if (dollar == std::string::npos) {
             lines_.warn("gallery line skipped: it has no '$' before its title; its objects are "
                         "skipped too");
@@ -324,7 +372,7 @@ private:
             return;
         }
         if (skippedBySection()) return;
-        const std::size_t dollar = line.find('$');
+        const std::size_t dollar = textconv::findAnsiChar(line, '$');
         if (dollar == std::string::npos) {
             lines_.warn("line skipped: it has no '$' before its text");
             return;
@@ -388,6 +436,7 @@ private:
         const bool h = fields.integer("hlookat", s.hlookat, 0, false);
         const bool v = fields.integer("vlookat", s.vlookat, 0, false);
         fields.report();
+        warnIfBreaksAction("the scene name", s.name, "links to this scene will not work");
         if (h && !v) {
             lines_.warn("hlookat given without vlookat: the view is read as 0 0");
             s.hlookat = 0;
@@ -404,6 +453,20 @@ private:
         fields.integer("lookat", link.lookat, noLookat, false);
         fields.report();
         link.hoverText = text;
+        if (section_ == Section::crossLink) {
+            warnIfBreaksAction("the cross link target", link.target, "this link will not work");
+            return;
+        }
+        // "tour2.xml(hall)" loads the scene hall of tour2.xml: the file and
+        // the scene are two arguments, each written as it stands.
+        const std::size_t open = textconv::findAnsiChar(link.target, '(');
+        const std::string_view target(link.target);
+        const std::string_view file = target.substr(0, open);
+        std::string_view scene = open == std::string_view::npos ? std::string_view() : target.substr(open + 1);
+        scene = scene.substr(0, textconv::findAnsiChar(scene, ')'));
+        const char* c = textconv::krpanoBreakingCharacter(file);
+        if (c == nullptr) c = textconv::krpanoBreakingCharacter(scene);
+        if (c != nullptr) warnBreaking("the out link target", target, c, "this link will not work");
     }
 
     void readStill(StillImage& still, std::string_view fieldsText, const std::string& text) {
@@ -431,6 +494,9 @@ private:
         fields.integer("kind", video.kind);
         fields.report();
         video.title = text;
+        // A video played in place names a file in an attribute; the others
+        // load it through an action.
+        if (video.kind != videoPlayedInPlace) warnIfBreaksAction("the video name", video.name, "this video will not open");
     }
 
     void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
@@ -442,6 +508,18 @@ private:
         fields.real("scale", ref.scale, 1);
         fields.report();
         ref.title = text;
+        warnIfBreaksAction("the reference target", ref.target, "this reference will not open");
+    }
+
+    // Names and addresses are written into krpano actions as they stand, as
+    // unquoted arguments: a character that ends the argument there breaks
+    // the call, which the editor is told of.
+    void warnIfBreaksAction(const char* field, std::string_view value, const char* consequence) {
+        if (const char* c = textconv::krpanoBreakingCharacter(value)) warnBreaking(field, value, c, consequence);
+    }
+    void warnBreaking(const char* field, std::string_view shown, const char* character, const char* consequence) {
+        lines_.warn(format("%s \"%s\" holds %s, which ends a krpano action argument: %s", field,
+                           frontend::consoleText(shown).c_str(), character, consequence));
     }
 
     bool full() {
@@ -481,6 +559,8 @@ private:
     int entries_ = 0;
     int currentGallery_ = -1;
     std::array<bool, maxScenes> galleryOpened_{};  // a #GALLERY section was opened in the scene
+    std::string ignoredHeader_;  // the section line of the ignored section, for warnings
+    long ignoredHeaderLine_ = 0;
 
     // A cross link loads a scene of the scene XML by name: a target that
     // names none (a typo) would make a dead link.  The names are a scene's

@@ -57,15 +57,22 @@ public:
     // The field that stopped the reading because it is not a number (empty
     // when reading stopped at the end of the text).
     std::string_view badField() const { return badField_; }
+    // The whole word of the number just read when the number is only its
+    // beginning ("90.5" read as the integer 90, "0.5x" as 0.5); empty when
+    // the number was the whole word.  What follows the number is the next
+    // field, as the C library reads it.
+    std::string_view cutWord() const { return cutWord_; }
 
 private:
     bool skipSpace();
     void stopAtBadField();
+    void noteCutWord(std::size_t numberLength);
 
     std::string_view rest_;
     int fieldsRead_ = 0;
     bool stopped_ = false;
     std::string_view badField_;
+    std::string_view cutWord_;
 };
 
 }  // namespace scene

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "frontend/frontend.h"
-#include "scene/wellformed.h"
+#include "scene/pano_xml.h"
 #include "scene/writers.h"
 #include "settings.h"
 #include "textconv/ansi.h"
@@ -23,6 +23,11 @@ namespace scene {
 namespace {
 
 std::string attr(std::string_view ansi) { return textconv::xmlAttr(ansi); }
+
+// A display text inside an action: in a quoted argument ('%s') and in one
+// the template leaves unquoted.  Names and addresses go through attr only.
+std::string quotedArg(std::string_view ansi) { return textconv::krpanoQuotedAttr(ansi); }
+std::string unquotedArg(std::string_view ansi) { return textconv::krpanoArgumentAttr(ansi); }
 
 bool containsNoCase(std::string_view text, std::string_view upperNeedle) {
     if (upperNeedle.size() > text.size()) return false;
@@ -81,148 +86,6 @@ void writeHeader(textconv::TextWriter& out, const std::string& baseName) {
     out.printf("\t/>\n\n");
 }
 
-// An attribute value for double quotes made fit for single quotes too: each
-// apostrophe that is a character of its own (not the trail byte of a
-// two-byte code) becomes "&apos;".
-std::string apostrophesEscaped(std::string_view value) {
-    std::string result;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (textconv::twoByteCodeAt(value, i)) {
-            result.append(value.substr(i, 2));
-            ++i;
-        } else if (value[i] == '\'') {
-            result.append("&apos;");
-        } else {
-            result.push_back(value[i]);
-        }
-    }
-    return result;
-}
-
-// Writes one line of an image block with its first address made relative
-// to the list directory: the scene name and a slash in front of it, inside
-// the value's own quotes (single or double).
-void writeImageLine(std::string& out, std::string_view line, const std::string& sceneName) {
-    const std::size_t url = line.find(" url=");
-    if (url == std::string_view::npos) {
-        out.append(line);
-        return;
-    }
-    const std::size_t value = url + 6;  // past ` url="`
-    const bool single = url + 5 < line.size() && line[url + 5] == '\'';
-    out.append(line.substr(0, url));
-    if (single)
-        out.append(" url='").append(apostrophesEscaped(attr(sceneName))).append("/");
-    else
-        out.append(" url=\"").append(attr(sceneName)).append("/");
-    if (value < line.size()) out.append(line.substr(value));
-}
-
-// True when text is only the indentation between tags: blanks, tabs and line
-// feeds.  Narrower than textconv::onlyBlanks on purpose: a stray carriage
-// return, vertical tab or form feed in a pano.xml is copied as it stands.
-bool onlyIndentation(std::string_view text) {
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n') return false;
-    }
-    return true;
-}
-
-// Copies the image blocks of a pano.xml into the scene element, in order:
-// each opening line with one more tab, and the lines inside each block.  A
-// panorama description often holds one block per device class (for example
-// a second <image devices="mobile">), and every one is copied.  The closing
-// tag of the last block is the caller's.  Lines are read whole, so that
-// " url=" and "<image" are found wherever they stand in a long line, and a
-// line may close one block and open the next.
-//
-// So that the scene element stays well-formed whatever the pano.xml holds:
-// each block is closed before the next one begins; on the lines that open and
-// close a block only the block's own text is copied; a block that is not
-// well-formed on its own is left out (with a warning); and a pano.xml without
-// any usable image block gives an empty one (with a warning).
-bool copyImageBlock(frontend::Run& run, textconv::TextReader& pano, const std::string& panoPath,
-                    const std::string& sceneName, textconv::TextWriter& out) {
-    std::vector<std::string> blocks;  // each checked on its own before it is written
-    bool copying = false;
-    std::string line;
-    while (pano.readLine(line)) {
-        std::string_view rest = line;
-        bool lineStart = true;
-        for (;;) {
-            const std::size_t open = rest.find("<image");
-            const std::size_t close = rest.find("</image>");
-            if (open != std::string_view::npos && (!copying || close == std::string_view::npos || open < close)) {
-                // A block opens here; one still open ends where it begins.
-                std::string_view before = rest.substr(0, open);
-                if (copying && !onlyIndentation(before)) {
-                    writeImageLine(blocks.back(), before, sceneName);
-                    blocks.back() += '\n';
-                }
-                // The indentation of a line that opens a block stays.
-                if (!lineStart || !onlyIndentation(before)) rest.remove_prefix(open);
-                blocks.emplace_back("\t");
-                copying = true;
-                lineStart = false;
-                const std::size_t end = rest.find("</image>");
-                if (end == std::string_view::npos) {
-                    writeImageLine(blocks.back(), rest, sceneName);
-                    break;
-                }
-                writeImageLine(blocks.back(), rest.substr(0, end), sceneName);
-                blocks.back() += '\n';
-                copying = false;
-                rest.remove_prefix(end + 8);
-                continue;
-            }
-            if (!copying) break;
-            if (close == std::string_view::npos) {
-                writeImageLine(blocks.back(), rest, sceneName);
-                break;
-            }
-            const std::string_view before = rest.substr(0, close);
-            if (!onlyIndentation(before)) {
-                writeImageLine(blocks.back(), before, sceneName);
-                blocks.back() += '\n';
-            }
-            copying = false;
-            lineStart = false;
-            rest.remove_prefix(close + 8);
-        }
-    }
-    if (pano.readFailed()) {
-        run.error("cannot read %s", panoPath.c_str());
-        return false;
-    }
-    std::vector<bool> wellFormed(blocks.size());
-    std::size_t usable = 0;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        wellFormed[k] = wellFormedXmlContent(blocks[k] + "\t\t</image>\n");
-        if (wellFormed[k]) ++usable;
-    }
-    if (blocks.empty()) {
-        run.warning("%s has no <image> block: the scene has no panorama image", panoPath.c_str());
-        out.printf("\t\t<image>\n");
-    } else if (usable == 0) {
-        run.warning("the <image> block of %s is not well-formed XML: the scene has no panorama image",
-                    panoPath.c_str());
-        out.printf("\t\t<image>\n");
-    } else {
-        bool first = true;
-        for (std::size_t k = 0; k < blocks.size(); ++k) {
-            if (!wellFormed[k]) {
-                run.warning("<image> block %zu of %s is not well-formed XML: it is left out", k + 1,
-                            panoPath.c_str());
-                continue;
-            }
-            if (!first) out.printf("\t\t</image>\n");
-            out.write(blocks[k]);
-            first = false;
-        }
-    }
-    return true;
-}
-
 // The end of a link's click line: the turn to its lookat direction, if any.
 void endClickWithLookat(textconv::TextWriter& out, int lookat) {
     if (lookat != noLookat) {
@@ -242,7 +105,7 @@ void writeCrossLinks(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\tonclick=\"looktohotspot(CrossLink-%d-%d); loadscene(%s); ", i, j,
                    attr(l.target).c_str());
         endClickWithLookat(out, l.lookat);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", attr(l.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", quotedArg(l.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -267,7 +130,7 @@ void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
                        i, j, attr(l.target).c_str());
         }
         endClickWithLookat(out, l.lookat);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", attr(l.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n", quotedArg(l.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -286,7 +149,7 @@ void writeStills(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\trx=\"%d\"\n", p.rx);
         out.printf("\t\t\try=\"%d\"\n", p.ry);
         out.printf("\t\t\trz=\"%d\"\n", p.rz);
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", attr(p.hoverText).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", quotedArg(p.hoverText).c_str());
     }
     out.printf("\n");
 }
@@ -295,7 +158,7 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
     out.printf("\t\t<!-- Hotspots for Video Links -->\n\n");
     for (int j = 1; j <= countOf(s.videos); ++j) {
         const VideoLink& v = s.videos[static_cast<std::size_t>(j - 1)];
-        const std::string title = attr(v.title);
+        const std::string title = quotedArg(v.title);
         if (v.kind == videoPlayedInPlace) {
             out.printf("\t\t<hotspot name=\"Video-%d-%d\"\n", i, j);
             out.printf("\t\t\turl=\"%%SWFPATH%%/plugins/videoplayer.swf\"\n");
@@ -345,7 +208,7 @@ void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\tatv=\"%d\"\n", gallery.atv);
         out.printf("\t\t\tonclick=\"looktohotspot(GalleryEntrance-%d-%d); loadscene( Gallery-%d-%d );\"\n", i, g, i, g);
         out.printf("\t\t\tondown=\"draghotspot();\"\n");
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", attr(gallery.title).c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", quotedArg(gallery.title).c_str());
     }
     out.printf("\n");
 }
@@ -354,7 +217,7 @@ void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
     out.printf("\t\t<!-- Hotspots for External References -->\n\n");
     for (int j = 1; j <= countOf(s.references); ++j) {
         const Reference& r = s.references[static_cast<std::size_t>(j - 1)];
-        const std::string title = attr(r.title);
+        const std::string title = unquotedArg(r.title);
         const std::string target = attr(r.target);
         out.printf("\t\t<hotspot name=\"Reference-%d-%d\"\n", i, j);
         out.printf("\t\t\ttype=\"image\"\n");
@@ -375,17 +238,12 @@ void writeReferences(textconv::TextWriter& out, const Scene& s, int i) {
                        target.c_str(), title.c_str());
         }
         out.printf("\t\t\tondown=\"draghotspot();\"\n");
-        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n\n", title.c_str());
+        out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\"/>\n\n", quotedArg(r.title).c_str());
     }
     out.printf("\n");
 }
 
 }  // namespace
-
-std::string panoXmlPath(const std::string& listDirectory, const std::string& sceneName) {
-    return frontend::joinPath(frontend::joinPath(listDirectory, frontend::fileSystemText(sceneName)),
-                              "pano.xml");
-}
 
 bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::string& listDirectory,
                    const std::string& baseName, textconv::TextWriter& out) {
@@ -396,14 +254,8 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
         if (s.name.empty()) continue;
         const int i = index + 1;
         const std::string panoPath = panoXmlPath(listDirectory, s.name);
-        textconv::TextReader pano;
-        if (!pano.open(panoPath)) {
-            const int err = errno;
-            run.say("\nXml Source File Open Error: %s\n", panoPath.c_str());
-            run.error("cannot open %s, the panorama description of scene %s: %s; the scene XML is not written",
-                      panoPath.c_str(), frontend::consoleText(s.name).c_str(), std::strerror(err));
-            return false;
-        }
+        std::string pano;
+        if (!readPanoXml(run, panoPath, s.name, pano)) return false;
         const std::string name = attr(s.name);
         out.printf("\t<!-- Scene: %d -->\n\n", index);
         out.printf("\t<scene name=\"%s\"  title=\"%s\" onstart=\"setcaption();\" thumburl=\"%s/%s.tiles/mobile_f.jpg\">\n\n",
@@ -411,9 +263,8 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
         out.printf("\t\t<view fovtype=\"HFOV\" fov=\"120\" hlookat=\"%d\" vlookat=\"%d\" MAXpixelzoom=\"1.0\" fovMAX=\"150\" limitview=\"auto\" />\n",
                    s.hlookat, s.vlookat);
         out.printf("\t\t<preview url=\"%s/%s.tiles/preview.jpg\" />\n\n", name.c_str(), name.c_str());
-        if (!copyImageBlock(run, pano, panoPath, s.name, out)) return false;
+        copyImageBlock(run, pano, panoPath, s.name, out);
         out.printf("\t\t</image>\n\n");
-        pano.close();
         writeCrossLinks(out, s, i);
         writeOutLinks(out, s, i);
         writeStills(out, s, i);

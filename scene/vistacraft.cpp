@@ -10,6 +10,7 @@
 #include "scene/parser.h"
 #include "scene/scene_model.h"
 #include "scene/writers.h"
+#include "textconv/escape.h"
 
 namespace scene {
 
@@ -59,6 +60,40 @@ const frontend::ProgramInfo programInfo{
              "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n",
 };
 
+// A scene's pano.xml is read while the outputs are written: one that is an
+// output of the run (the scene "." of the script pano.lst names pano.xml,
+// which the scene XML would replace) would be lost.  Refused before any
+// output is touched.
+bool refusePanoClash(frontend::Run& run, const SceneModel& model, const Names& names) {
+    const std::vector<std::string> written = names.written();
+    for (const Scene& s : model.scenes) {
+        if (s.name.empty()) continue;
+        const std::string panoPath = panoXmlPath(names.listDirectory, s.name);
+        for (const std::string& path : written) {
+            if (!frontend::sameFile(panoPath, path)) continue;
+            run.refuse("the panorama description %s of scene \"%s\" is the file %s that this run writes or "
+                       "deletes; nothing was written: rename the scene folder or the scene script",
+                       panoPath.c_str(), frontend::consoleText(s.name).c_str(), path.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The base name reaches a krpano action in one place: the way back from a
+// video loaded as a panorama of its own ("homepano=.../Tour.xml"), an
+// unquoted argument that a blank or a comma breaks.
+void warnIfBaseNameBreaksActions(frontend::Run& run, const SceneModel& model, const std::string& baseName) {
+    bool loadsVideo = false;
+    for (const Scene& s : model.scenes)
+        for (const VideoLink& v : s.videos) loadsVideo = loadsVideo || v.kind != videoPlayedInPlace;
+    if (!loadsVideo) return;
+    if (const char* c = textconv::krpanoBreakingCharacter(frontend::commandTextAnsi(baseName)))
+        run.warning("the name \"%s\" holds %s, which ends a krpano action argument: the way back from the "
+                    "videos to the tour will not work",
+                    baseName.c_str(), c);
+}
+
 }  // namespace
 
 int runVistacraft(int argc, char** argv) {
@@ -89,6 +124,8 @@ int runVistacraft(int argc, char** argv) {
         parseSceneScript(list, *model);
         list.close();
     }
+    if (refusePanoClash(run, *model, *names)) return run.exitStatus();
+    warnIfBaseNameBreaksActions(run, *model, names->baseName);
     printSceneListing(run, *model);
 
     // The scene XML.  A missing pano.xml ends the run here and leaves the

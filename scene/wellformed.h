@@ -2,6 +2,7 @@
 // that Vistacraft copies from a pano.xml into the scene XML unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace scene {
@@ -14,6 +15,13 @@ namespace scene {
 // checked further.  Enough for the image blocks of the panorama tools, which
 // are plain elements and attributes; it is not a full XML parser (names are
 // taken loosely, a DOCTYPE is not known).
+// The markup is looked for in ANSI text: a two-byte code is one character
+// and never markup, though its trail byte may be the byte of '<', '"' or '&'
+// (an extended Hanja code).
 bool wellFormedXmlContent(std::string_view text);
+
+// Position of markup (ASCII) in ANSI text from `from` on, where it begins a
+// character of its own; npos when it is not there.
+std::size_t findMarkup(std::string_view text, std::string_view markup, std::size_t from = 0);
 
 }  // namespace scene

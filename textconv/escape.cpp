@@ -227,7 +227,108 @@ void appendHexEscape(std::string& out, unsigned char c) {
     out.push_back(hex[c & 15]);
 }
 
+// ---- krpano action arguments -------------------------------------------------
+
+// U+2019, written in place of an apostrophe inside a quoted argument: its
+// two-byte ANSI code.
+constexpr std::string_view rightSingleQuote = "\xA1\xAF";
+
+// A unit as the viewer sees it: the character it becomes after the output
+// conversion and then the XML parser have read the attribute.
+struct ViewerUnit {
+    Unit unit;     // the first unit; pos and length cover all of them
+    char32_t ch;   // the character the viewer sees (0 for a two-byte code)
+};
+
+// The character an XML reference that xmlAttr keeps (see keptXmlReference)
+// stands for.
+char32_t keptReferenceCharacter(std::string_view reference) {
+    if (reference == "&amp;") return '&';
+    if (reference == "&lt;") return '<';
+    if (reference == "&gt;") return '>';
+    if (reference == "&quot;") return '"';
+    if (reference == "&apos;") return '\'';
+    char32_t value = 0;
+    for (char c : reference.substr(3, reference.size() - 4))
+        value = value * 16 + static_cast<char32_t>(hexDigitValue(c));
+    return value;
+}
+
+std::vector<ViewerUnit> viewerUnits(std::string_view text) {
+    std::vector<Unit> units = splitUnits(text);
+    std::vector<ViewerUnit> out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        Unit u = units[i];
+        char32_t ch = u.kind == Kind::pair ? 0 : u.ch;
+        if (u.kind == Kind::ascii && u.ch == '&') {
+            // A kept reference is plain ASCII, one unit per byte.
+            if (std::size_t kept = keptXmlReference(text, u.pos); kept > 0) {
+                ch = keptReferenceCharacter(text.substr(u.pos, kept));
+                u.length = kept;
+                i += kept - 1;
+            }
+        }
+        out.push_back({u, ch});
+    }
+    return out;
+}
+
+// Characters that end or split an unquoted argument, or are dropped there.
+bool breaksKrpanoArgument(char32_t c) {
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '(' || c == ')' || c == '\'';
+}
+
+// The text with its apostrophes as U+2019 (and, when closing quotes follow,
+// a lone lead byte as its marker, so that it does not take the quote as its
+// trail byte), still to be escaped for the attribute.
+std::string withoutApostrophes(std::string_view text, const std::vector<ViewerUnit>& units) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const ViewerUnit& v : units) {
+        if (v.ch == '\'')
+            out.append(rightSingleQuote);
+        else if (v.unit.kind == Kind::loneLead)
+            out.append(loneLeadText);
+        else
+            out.append(bytesOf(text, v.unit));
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string krpanoQuotedAttr(std::string_view ansi) {
+    std::vector<ViewerUnit> units = viewerUnits(ansi);
+    bool apostrophe = false;
+    for (const ViewerUnit& v : units) apostrophe = apostrophe || v.ch == '\'';
+    if (!apostrophe) return xmlAttr(ansi);
+    return xmlAttr(withoutApostrophes(ansi, units));
+}
+
+std::string krpanoArgumentAttr(std::string_view ansi) {
+    std::vector<ViewerUnit> units = viewerUnits(ansi);
+    bool quote = false;
+    for (const ViewerUnit& v : units) quote = quote || breaksKrpanoArgument(v.ch);
+    if (!quote) return xmlAttr(ansi);
+    return xmlAttr("'" + withoutApostrophes(ansi, units) + "'");
+}
+
+const char* krpanoBreakingCharacter(std::string_view ansi) {
+    for (const ViewerUnit& v : viewerUnits(ansi)) {
+        switch (v.ch) {
+        case ' ': return "' '";
+        case '\t': return "'\\t'";
+        case ',': return "','";
+        case ';': return "';'";
+        case '(': return "'('";
+        case ')': return "')'";
+        case '\'': return "\"'\"";
+        default: break;
+        }
+    }
+    return nullptr;
+}
 
 std::string xmlText(std::string_view ansi) { return xmlEscape(ansi, false); }
 

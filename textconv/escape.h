@@ -33,4 +33,26 @@ std::string jsString(std::string_view ansi, char quote);
 // begins with ("0" when none).  ok tells which.
 std::string jsNumber(std::string_view ansi, bool& ok);
 
+// krpano action arguments.  The viewer splits a call's arguments at ',',
+// drops blanks outside quotes, ends a quoted argument at an apostrophe and
+// ends a call at ';' or ')'.  The action always stands in an XML attribute,
+// so both functions give the attribute text (xmlAttr is applied).  A
+// character counts as what the output conversion and the XML parser make of
+// it: "&#39;", "U+0027" and "&apos;" are apostrophes.
+//
+// A display text inside a quoted argument ('%s'): its apostrophes become
+// U+2019, which looks alike and does not end the argument.
+std::string krpanoQuotedAttr(std::string_view ansi);
+
+// A display text written where the action takes an unquoted argument: a
+// text holding a blank, tab, ',', ';', '(', ')' or an apostrophe is put in
+// single quotes (its apostrophes become U+2019); any other text is written
+// as it is.
+std::string krpanoArgumentAttr(std::string_view ansi);
+
+// The first character of a name (a scene, file or address written into an
+// unquoted argument as it is) that breaks the action around it, as the
+// warnings print it ("','", "' '"), or nullptr when the name is safe.
+const char* krpanoBreakingCharacter(std::string_view ansi);
+
 }  // namespace textconv

@@ -164,6 +164,44 @@ TEST(Portalcraft, AStartPageThatCannotBeWrittenFailsTheRun) {
     EXPECT_FALSE(testsupport::exists(dir / "hall.txt"));
 }
 
+// A site name reaches the menu's and the map's showtext as one argument
+// (its apostrophe as U+2019); the names that address files stay as written,
+// and each one that would break its load action gets a warning with its line.
+TEST(Portalcraft, SiteNamesReachTheActionWholeAndBrokenAddressesAreNamed) {
+    TempDir dir;
+    writeFile(dir / "M;n.lst",
+              "#PROJECT\n"
+              "P1 Title\n"
+              "#SITE\n"
+              "d,1 hall 37.5 127.0 $it's here\n"
+              "good court.s(1 37.5 127.0 $Court\n"
+              "plain hall 37.5 127.0 $Maps, old (1910); new\n"
+              "#HOST\n"
+              "/VR/x'y\n");
+    const testsupport::Result r = testsupport::run(portalcraft(), {"M;n"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string rsquo = "\xE2\x80\x99";
+    for (const char* suffix : {"m.xml", "g.xml"}) {
+        const std::string xml = readFile(dir / (std::string("M;n") + suffix));
+        EXPECT_EQ(countOf(xml, "showtext('it" + rsquo + "s here', hoverstyle);"), 1) << suffix;
+        EXPECT_EQ(countOf(xml, "showtext('Maps, old (1910); new', hoverstyle);"), 1) << suffix;
+        EXPECT_EQ(countOf(xml, "loadpano(/VR/x'y/d,1/hall.xml, null, MERGE);"), 1) << suffix;
+        EXPECT_EQ(countOf(xml, "loadpanoscene(/VR/x'y/good/court.xml, s(1, null, MERGE);"), 1) << suffix;
+    }
+    const std::string consequence = ", which ends a krpano action argument: ";
+    for (const std::string& line : {
+             "portalcraft: warning: M;n.lst:8: the host \"/VR/x'y\" holds \"'\"" + consequence +
+                 "the links to the sites will not work\n",
+             "portalcraft: warning: M;n.lst:4: site \"it's here\": the folder name \"d,1\" holds ','" + consequence +
+                 "the links to this site will not work\n",
+             "portalcraft: warning: M;n.lst:5: site \"Court\": the scene name \"court.s(1\" holds '('" +
+                 consequence + "the links to this site will not work\n",
+             "portalcraft: warning: the name \"M;n\" holds ';'" + consequence +
+                 "the entry file will not open the menu, nor the menu the map and the KML file\n"})
+        EXPECT_EQ(countOf(r.err, line), 1) << line << r.err;
+    EXPECT_EQ(countOf(r.err, "warning"), 4) << r.err;
+}
+
 // Texts that would break the XML around them, and a base name that would
 // break the start page's script, still give well-formed files that say
 // what the user wrote.

@@ -84,6 +84,7 @@ struct FailureCase {
     const char* name;
     const char* list;      // LF line ends; written with CR LF; UTF-8 when not ASCII
     const char* messages;  // the lines after the encoding line
+    std::vector<int> lines;  // the list line of the record of each message
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -101,12 +102,17 @@ TEST_P(Validation, ReportsEveryNameAndWritesNothing) {
         auto r = netloom({"onto.lst"}, dir);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(outputFrom(r.out, "Text Encoding"), (utf8 ? encodingLine1 : encodingLine0) + c.messages);
-        // Each line also as an error on standard error, with the reason.
+        // Each line also as an error on standard error, with the file and
+        // line of its record and the reason.
         std::string messages = c.messages;
-        for (std::size_t end; (end = messages.find('\n')) != std::string::npos; messages.erase(0, end + 1)) {
-            const std::string error = "netloom: error: onto.lst: " + messages.substr(0, end) + ": no ";
+        std::size_t k = 0;
+        for (std::size_t end; (end = messages.find('\n')) != std::string::npos; messages.erase(0, end + 1), ++k) {
+            ASSERT_LT(k, c.lines.size());
+            const std::string error = "netloom: error: onto.lst:" + std::to_string(c.lines[k]) + ": " +
+                                      messages.substr(0, end) + ": no ";
             EXPECT_NE(r.err.find(error), std::string::npos) << error << "\n" << r.err;
         }
+        EXPECT_EQ(k, c.lines.size());
         EXPECT_NE(r.err.find("netloom: error: onto.htm was not written\n"), std::string::npos) << r.err;
         // No scratch list, no output scratch file, no page.
         EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{"onto.lst"});
@@ -119,25 +125,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"classes",
                     "#CLASS\nperson\n#RELATION\nrel lab\n#NODES\na Person\nb person\nc thing\n#LINKS\nx y nope\n",
                     "Class Name Person in the Node List is Invalid!\n"
-                    "Class Name thing in the Node List is Invalid!\n"},
+                    "Class Name thing in the Node List is Invalid!\n",
+                    {6, 8}},
         // A node record of one field needs a class named dummy.
-        FailureCase{"dummy", "#CLASS\nperson\n#NODES\nsolo\n", "Class Name dummy in the Node List is Invalid!\n"},
+        FailureCase{"dummy", "#CLASS\nperson\n#NODES\nsolo\n", "Class Name dummy in the Node List is Invalid!\n", {4}},
         // A line of three characters is skipped, one of four is read.
         FailureCase{"shortLines", "#CLASS\nxyz\nabcd\n#NODES\nn1 abcd\nn2 xyz\n",
-                    "Class Name xyz in the Node List is Invalid!\n"},
+                    "Class Name xyz in the Node List is Invalid!\n",
+                    {6}},
         FailureCase{"nodeIds",
                     "#CLASS\ncls red box\n#RELATION\nrel lab\n#NODES\nna cls\nnb cls\n#LINKS\nna nx rel\nny nb nope\nnz nw rel\n",
                     "Node 1 ID ny in the Link List is Invalid!\n"
                     "Node 1 ID nz in the Link List is Invalid!\n"
                     "Node 2 ID nx in the Link List is Invalid!\n"
-                    "Node 2 ID nw in the Link List is Invalid!\n"},
+                    "Node 2 ID nw in the Link List is Invalid!\n",
+                    {10, 11, 9, 11}},
         FailureCase{"relations",
                     "#CLASS\ncls red box\n#RELATION\nrel lab\n#NODES\nna cls\n#LINKS\nna na nope\nna na rel\nna na Rel\n",
                     "Relation Name nope in the Link List is Invalid!\n"
-                    "Relation Name Rel in the Link List is Invalid!\n"},
+                    "Relation Name Rel in the Link List is Invalid!\n",
+                    {8, 10}},
         // Names from the file are printed in UTF-8.
         FailureCase{"korean", "#CLASS\ncls red box\n#NODES\nna \xEC\xB1\x85\xEC\x9E\x90\n",
-                    "Class Name \xEC\xB1\x85\xEC\x9E\x90 in the Node List is Invalid!\n"}),
+                    "Class Name \xEC\xB1\x85\xEC\x9E\x90 in the Node List is Invalid!\n",
+                    {4}}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 // ---- command line and files ---------------------------------------------------------
@@ -194,6 +205,9 @@ TEST(Netloom, SkippedRecordsAreWarnedWithFileAndLine) {
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:6: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:8: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:10: \"z\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("netloom: warning: onto.lst:7: the header \"# remark\" opens no known section"),
+              std::string::npos)
+        << r.err;
 }
 
 // The network library refuses a node id it holds already and draws nothing,

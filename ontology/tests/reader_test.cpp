@@ -29,7 +29,8 @@ Read readLines(const std::vector<std::string>& lines) {
     Read result;
     ontology::OntologyReader reader(result.model,
                                     [&result](const std::string& m) { result.warnings.push_back(m); });
-    for (const std::string& line : lines) reader.readLine(line + "\n");
+    long number = 0;
+    for (const std::string& line : lines) reader.readLine(line + "\n", ++number);
     reader.finish();
     return result;
 }
@@ -157,13 +158,25 @@ TEST(OntologySections, HeadersInAnyCaseIndentedAndLonger) {
     EXPECT_TRUE(r.warnings.empty());
 }
 
+// A header that opens no known section is named where it stands, even as
+// the last line; each record it swallows names it again.
 TEST(OntologySections, UnknownHeaderAndCommentSkipRecordsWithWarnings) {
-    Read r = readLines({"before the first header", "#NODES", "n1 c", "# a remark", "n2 c", "#NOD", "n3 c",
-                        "#NODES", "n4 c L a.htm#part"});
+    Read r = readLines({"before the first header", "#NODES", "n1 c", "  # a remark ", "n2 c", "#NOD", "n3 c",
+                        "#NODES", "n4 c L a.htm#part", "#NODS"});
     ASSERT_EQ(r.model.nodes.size(), 1u);
     EXPECT_EQ(r.model.nodes[0].id, "n4");  // the repeated header started over
     EXPECT_EQ(r.model.nodes[0].link, "a.htm#part");
-    EXPECT_EQ(r.warnings.size(), 3u);
+    const std::string known = "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the "
+                              "records after it are skipped up to the next header";
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "skipped: a record before the first section header",
+                              "the header \"# a remark" + known,
+                              "skipped: it belongs to the header \"# a remark\" of line 4, which opens no "
+                              "known section",
+                              "the header \"#NOD" + known,
+                              "skipped: it belongs to the header \"#NOD\" of line 6, which opens no known section",
+                              "the header \"#NODS" + known,
+                          }));
 }
 
 TEST(OntologySections, BlankRecordIsNoRecord) {

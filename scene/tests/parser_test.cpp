@@ -160,7 +160,18 @@ TEST(SceneParser, MatchesSectionsOnFiveCharacters) {
             EXPECT_EQ(countOf(p.model->galleryObjects), 0);
         }
         if (c.ignored) {
-            EXPECT_EQ(p.warnings.size(), 2u) << warningsOf(p);
+            // The section line itself, named as written, and each line it swallows.
+            ASSERT_EQ(p.warnings.size(), 3u) << warningsOf(p);
+            EXPECT_EQ(p.warnings[0].rfind(std::string("3: the section line \"") + c.section +
+                                              "\" opens no known section",
+                                          0),
+                      0u)
+                << warningsOf(p);
+            EXPECT_EQ(p.warnings[1].rfind(std::string("4: line skipped: it belongs to the section \"") +
+                                              c.section + "\" of line 3",
+                                          0),
+                      0u)
+                << warningsOf(p);
         }
     }
 }
@@ -227,11 +238,102 @@ TEST(SceneParser, ReadsMissingAndBadFieldsAsDefaultsWithAWarning) {
         "4: fields not given, read as: scale 1, distorted 0, rx 0, ry 0, rz 0",
         "5: distorted is 7, not 0 or 1: written as true",
         "7: fields not given, read as: scale 1",
-        "9: atv \"x\" is not a number; fields not given, read as: atv 0, kind 0",
+        "9: ath \"1x\" is not a number; fields not given, read as: atv 0, kind 0",
         "11: fields not given, read as: atv 0",
         "12: fields not given, read as: type 0, scale 1, explanation empty",
     };
     EXPECT_EQ(p.warnings, expected);
+}
+
+// A number in the wrong form is read as the C library reads it (the number
+// its word begins with, the rest of the word as the next field), and the
+// warning names the field and the word the editor wrote.
+TEST(SceneParser, NamesTheFieldOfANumberInTheWrongForm) {
+    Parsed p = parse(
+        "#SCENE\n"
+        "hall 90 0.5 $Hall\n"
+        "#CROSSLINK\n"
+        "hall 90.5 -5 hotspot_arrow 180 $To the yard\n"
+        "#STILL\n"
+        "p01 30 10 0.5x 1 0 0 0 $Old map\n"
+        "p02 30 10 0.5 1 0 0 12deg $Turned\n");
+    const Scene& s = p.scene(1);
+    EXPECT_EQ(s.vlookat, 0);
+    EXPECT_EQ(s.crossLinks[0].ath, 90);
+    EXPECT_EQ(s.crossLinks[0].atv, 0);
+    EXPECT_EQ(s.crossLinks[0].style, "");
+    EXPECT_EQ(s.crossLinks[0].lookat, 360);
+    EXPECT_FLOAT_EQ(s.stills[0].scale, 0.5f);
+    EXPECT_EQ(s.stills[0].distorted, 0);
+    EXPECT_EQ(s.stills[1].rz, 12);
+    const std::vector<std::string> expected = {
+        "2: vlookat \"0.5\" must be a whole number",
+        "4: ath \"90.5\" must be a whole number; fields not given, read as: atv 0, style empty",
+        "6: scale \"0.5x\" is not a number; fields not given, read as: distorted 0, rx 0, ry 0, rz 0",
+        "7: rz \"12deg\" is not a number",
+    };
+    EXPECT_EQ(p.warnings, expected);
+}
+
+// The '$' before a text is a character of its own: an extended Hanja code
+// whose trail byte is the byte of '$' stays whole in a name.
+TEST(SceneParser, FindsTheDollarOutsideTwoByteCodes) {
+    const std::string hanja = "\x81\x24";
+    Parsed p = parse("#SCENE\nha" + hanja + "ll 90 0 $Hall\n#CROSSLINK\nha" + hanja +
+                     "ll 1 2 arrow $Back\n#GALLERY\n*g" + hanja + " 3 4 $Gallery " + hanja + "\n");
+    EXPECT_TRUE(p.warnings.empty()) << warningsOf(p);
+    const Scene& s = p.scene(1);
+    EXPECT_EQ(s.name, "ha" + hanja + "ll");
+    EXPECT_EQ(s.hlookat, 90);
+    EXPECT_EQ(s.title, "Hall");
+    ASSERT_EQ(countOf(s.crossLinks), 1);
+    EXPECT_EQ(s.crossLinks[0].target, "ha" + hanja + "ll");
+    EXPECT_EQ(s.crossLinks[0].hoverText, "Back");
+    ASSERT_EQ(countOf(s.galleries), 1);
+    EXPECT_EQ(s.galleries[0].folder, "g" + hanja);
+    EXPECT_EQ(s.galleries[0].atv, 4);
+    EXPECT_EQ(s.galleries[0].title, "Gallery " + hanja);
+}
+
+// Names and addresses reach krpano actions as written: one that holds a
+// character ending an action argument is warned with its field.
+TEST(SceneParser, WarnsAboutNamesThatBreakActionCalls) {
+    Parsed p = parse(
+        "#SCENE\n"
+        "c,b 0 0 $Hall\n"
+        "#CROSSLINK\n"
+        "c,b 1 2 arrow $Back\n"
+        "#OUTLINK\n"
+        "tour2.xml(hall) 1 2 door $Fine\n"
+        "tour2.xml(a;b) 1 2 door $Its scene\n"
+        "it's.xml 1 2 door $Its file\n"
+        "#VIDEO\n"
+        "a(1) 1 2 1 $Played in place: a file name in an attribute\n"
+        "a(1) 1 2 2 $Loaded by an action\n"
+        "#REFERENCE\n"
+        "map;old.kml 1 2 icon.png 1 $Map\n"
+        "page.htm?a=1&b=2 1 2 a(1).png 1 $Fine: the icon is an attribute\n");
+    EXPECT_EQ(p.scene(1).name, "c,b");  // kept as written
+    const std::string breaks = ", which ends a krpano action argument: ";
+    const std::vector<std::string> expected = {
+        "2: the scene name \"c,b\" holds ','" + breaks + "links to this scene will not work",
+        "4: the cross link target \"c,b\" holds ','" + breaks + "this link will not work",
+        "7: the out link target \"tour2.xml(a;b)\" holds ';'" + breaks + "this link will not work",
+        "8: the out link target \"it's.xml\" holds \"'\"" + breaks + "this link will not work",
+        "11: the video name \"a(1)\" holds '('" + breaks + "this video will not open",
+        "13: the reference target \"map;old.kml\" holds ';'" + breaks + "this reference will not open",
+    };
+    EXPECT_EQ(p.warnings, expected);
+}
+
+// Only a first field that begins with '#' makes a section line: a '#' in a
+// text, even as its first character, does not.
+TEST(SceneParser, AHashInATextIsNoSectionLine) {
+    Parsed p = parse("#SCENE\nhall 0 0 $Hall #2\n#CROSSLINK\nhall 1 2 arrow $#2 of the hall\n");
+    EXPECT_TRUE(p.warnings.empty()) << warningsOf(p);
+    EXPECT_EQ(p.scene(1).title, "Hall #2");
+    ASSERT_EQ(countOf(p.scene(1).crossLinks), 1);
+    EXPECT_EQ(p.scene(1).crossLinks[0].hoverText, "#2 of the hall");
 }
 
 TEST(SceneParser, SkipsLinesWithAWarningOnlyWhereAUserWouldNotExpectIt) {
@@ -246,7 +348,7 @@ TEST(SceneParser, SkipsLinesWithAWarningOnlyWhereAUserWouldNotExpectIt) {
         "        \n"                      // silent: blank
         "#CROSSLINK\n"
         "court 1 2 arrow no dollar\n"  // 10: warned
-        "#REMARKS\n"
+        "#REMARKS\n"            // 11: warned
         "anything 1 2 $Text\n"  // 12: warned
         "#GALLERY\n"
         "obj 1 1 $Object before its gallery\n"  // 14: warned
@@ -260,7 +362,7 @@ TEST(SceneParser, SkipsLinesWithAWarningOnlyWhereAUserWouldNotExpectIt) {
     EXPECT_EQ(countOf(p.model->galleryObjects), 1);
     std::vector<std::string> lines;
     for (const auto& w : p.warnings) lines.push_back(w.substr(0, w.find(':')));
-    EXPECT_EQ(lines, (std::vector<std::string>{"1", "4", "10", "12", "14", "15", "16"}))
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "4", "10", "11", "12", "14", "15", "16"}))
         << warningsOf(p);
 }
 

@@ -327,11 +327,97 @@ TEST(Vistacraft, KeepsTheSceneXmlWellFormedForAnyText) {
               std::string::npos);
     EXPECT_NE(xml.find("loadpanoscene(x.xml?a=1&amp;b=2, s&quot;c, null"), std::string::npos);
     EXPECT_NE(xml.find("url=\"photo/p&lt;1&gt;.jpg\""), std::string::npos);
-    EXPECT_NE(xml.find("forma_pct(0.8,0.9, exp.htm?a=1&amp;b=&lt;2&gt;, Object &amp; co);"), std::string::npos);
+    EXPECT_NE(xml.find("forma_pct(0.8,0.9, exp.htm?a=1&amp;b=&lt;2&gt;, 'Object &amp; co');"), std::string::npos);
     // references that name a special character become its entity
     EXPECT_NE(xml.find("title=\"&amp; &lt;done&gt; &amp;\""), std::string::npos);
     // the listing shows the texts as written
     EXPECT_NE(result.out.find("#Scene 1: Caf\xC3\xA9 & <Bar> \"D\" 'E' hall (0, 0)\n"), std::string::npos);
+}
+
+// The arguments of every call of `action` in the scene XML, split as the
+// viewer splits them once the XML parser has read the attribute: at commas
+// outside single quotes, blanks outside quotes dropped, the quotes taken
+// off, the call ended by ')' or ';' outside quotes.
+std::vector<std::vector<std::string>> krpanoCalls(std::string xml, const std::string& action) {
+    for (const auto& [entity, character] : std::vector<std::pair<std::string, std::string>>{
+             {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+        xml = replaceAll(xml, entity, character);
+    std::vector<std::vector<std::string>> calls;
+    const std::string opening = action + "(";
+    for (std::size_t at = xml.find(opening); at != std::string::npos; at = xml.find(opening, at + 1)) {
+        std::vector<std::string> arguments(1);
+        bool quoted = false;
+        for (std::size_t i = at + opening.size(); i < xml.size(); ++i) {
+            const char c = xml[i];
+            if (c == '\'') {
+                quoted = !quoted;
+            } else if (quoted) {
+                arguments.back().push_back(c);
+            } else if (c == ',') {
+                arguments.emplace_back();
+            } else if (c == ')' || c == ';') {
+                break;
+            } else if (c != ' ' && c != '\t') {
+                arguments.back().push_back(c);
+            }
+        }
+        calls.push_back(arguments);
+    }
+    return calls;
+}
+
+// Display texts with apostrophes, commas, blanks, parentheses and
+// semicolons reach each action as one argument with their own visible
+// text; an apostrophe shows as U+2019.
+TEST(Vistacraft, HandsEveryDisplayTextToItsActionAsOneArgument) {
+    TempDir dir;
+    const std::string script =
+        "#SCENE\n"
+        "hall 0 0 $Hall\n"
+        "#CROSSLINK\n"
+        "court 1 2 hotspot_arrow $it's here\n"
+        "#OUTLINK\n"
+        "tour2.xml(hall) 1 2 door $Out, (now)\n"
+        "#STILL\n"
+        "p01 1 2 0.5 1 0 0 0 $a;b\n"
+        "#VIDEO\n"
+        "v1 1 2 2 $Film's cut\n"
+        "#GALLERY\n"
+        "*g1 1 2 $Kim's gallery\n"
+        "p1 1 0.5 exp/p1.htm $Portrait (one); it's\n"
+        "#REFERENCE\n"
+        "r.htm 1 2 /VR/ref.png 1 $Maps, old (1910); new\n"
+        "s.htm 1 2 /VR/ref.png 1 $\xEC\x84\x9C\xEC\x9A\xB8 \xEC\x98\x9B \xEC\xA7\x80\xEB\x8F\x84\n"
+        "#SCENE\n"
+        "court 0 0 $Court\n";
+    fs::create_directories(dir / "Tour/hall");
+    fs::create_directories(dir / "Tour/court");
+    writeFile(dir / "Tour/Tour.lst", testsupport::bom + script);
+    writeFile(dir / "Tour/hall/pano.xml", fixture("small/hall/pano.xml"));
+    writeFile(dir / "Tour/court/pano.xml", fixture("small/court/pano.xml"));
+    const auto result = vistacraft(dir, {"Tour"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    expectWellFormed(dir / "Tour/Tour.xml");
+    const std::string xml = readFile(dir / "Tour/Tour.xml");
+    const std::string rsquo = "\xE2\x80\x99";
+    using Calls = std::vector<std::vector<std::string>>;
+    const Calls showtext = krpanoCalls(xml, "showtext");
+    for (const std::string& text : {"it" + rsquo + "s here", std::string("Out, (now)"), std::string("a;b"),
+                                    "Film" + rsquo + "s cut", "Kim" + rsquo + "s gallery",
+                                    "Portrait (one); it" + rsquo + "s", std::string("Maps, old (1910); new")}) {
+        const std::vector<std::string> call = {text, "hoverstyle"};
+        EXPECT_NE(std::find(showtext.begin(), showtext.end(), call), showtext.end()) << text;
+    }
+    const Calls setcaption = krpanoCalls(xml, "setcaption");  // the scenes' own setcaption() too
+    EXPECT_EQ(std::count(setcaption.begin(), setcaption.end(), std::vector<std::string>{"Film" + rsquo + "s cut"}), 1);
+    EXPECT_EQ(krpanoCalls(xml, "forma_pct"),
+              (Calls{{"0.8", "0.9", "r.htm", "Maps, old (1910); new"},
+                     {"0.8", "0.9", "s.htm", "\xEC\x84\x9C\xEC\x9A\xB8 \xEC\x98\x9B \xEC\xA7\x80\xEB\x8F\x84"},
+                     {"0.8", "0.9", "exp/p1.htm", "Portrait (one); it" + rsquo + "s"}}));
+    // The quoted forms as written, and an address left as it was.
+    EXPECT_NE(xml.find("showtext('it" + rsquo + "s here', hoverstyle);"), std::string::npos);
+    EXPECT_NE(xml.find("forma_pct(0.8,0.9, r.htm, 'Maps, old (1910); new');"), std::string::npos);
+    EXPECT_NE(xml.find("loadpanoscene(tour2.xml, hall, null"), std::string::npos);
 }
 
 // A base name with characters that mean something in HTML, in a script

@@ -1,4 +1,5 @@
-// Escaping for XML, CDATA, JavaScript strings and JavaScript numbers.
+// Escaping for XML, CDATA, JavaScript strings, JavaScript numbers and krpano
+// action arguments.
 //
 // The tables pin the exact escapes.  The property tests put many generated
 // hostile texts into small documents, run them through the output
@@ -23,6 +24,9 @@ namespace {
 
 using textconv::ansiToUtf8;
 using textconv::jsNumber;
+using textconv::krpanoArgumentAttr;
+using textconv::krpanoBreakingCharacter;
+using textconv::krpanoQuotedAttr;
 using textconv::jsString;
 using textconv::xmlAttr;
 using textconv::xmlCdata;
@@ -475,6 +479,64 @@ TEST(RealParsers, NodeReadsEveryStringAsItsText) {
         }
     }
     EXPECT_FALSE(std::getline(lines, line));
+}
+
+// ---- krpano action arguments ----------------------------------------------
+
+TEST(KrpanoArguments, Table) {
+    // U+2019 in ANSI.
+    const std::string rsquo = "\xA1\xAF";
+    struct Case {
+        std::string in;
+        std::string quoted;    // krpanoQuotedAttr
+        std::string argument;  // krpanoArgumentAttr
+        const char* breaking;  // krpanoBreakingCharacter
+    };
+    const std::vector<Case> cases = {
+        // Ordinary texts and names stay as they are (with the attribute's
+        // own escapes).
+        {"hall_01", "hall_01", "hall_01", nullptr},
+        {ga + na, ga + na, ga + na, nullptr},
+        {"", "", "", nullptr},
+        {"a&b<\"", "a&amp;b&lt;&quot;", "a&amp;b&lt;&quot;", nullptr},
+        {"r.htm?x=1&amp;y=2", "r.htm?x=1&amp;y=2", "r.htm?x=1&amp;y=2", nullptr},
+        // Apostrophes, written or named by markup or an XML reference.
+        {"it's here", "it" + rsquo + "s here", "'it" + rsquo + "s here'", "\"'\""},
+        {"it's", "it" + rsquo + "s", "'it" + rsquo + "s'", "\"'\""},
+        {"a&#39;b", "a" + rsquo + "b", "'a" + rsquo + "b'", "\"'\""},
+        {"a&#39b", "a" + rsquo + "b", "'a" + rsquo + "b'", "\"'\""},
+        {"aU+0027b", "a" + rsquo + "b", "'a" + rsquo + "b'", "\"'\""},
+        {"a&apos;b", "a" + rsquo + "b", "'a" + rsquo + "b'", "\"'\""},
+        {"a&#x27;b", "a" + rsquo + "b", "'a" + rsquo + "b'", "\"'\""},
+        // The characters that split or end an unquoted argument.
+        {"Maps, old (1910); new", "Maps, old (1910); new", "'Maps, old (1910); new'", "','"},
+        {"a,b", "a,b", "'a,b'", "','"},
+        {"a;b", "a;b", "'a;b'", "';'"},
+        {"f(x", "f(x", "'f(x'", "'('"},
+        {"x)", "x)", "'x)'", "')'"},
+        {"a\tb", "a\tb", "'a\tb'", "'\\t'"},
+        {ga + " " + na, ga + " " + na, "'" + ga + " " + na + "'", "' '"},
+        {"a&#44;b", "a&#44;b", "'a&#44;b'", "','"},
+        {"aU+0020b", "aU+0020b", "'aU+0020b'", "' '"},
+        {"a&#x3B;b", "a&#x3B;b", "'a&#x3B;b'", "';'"},
+        // Two-byte codes whose trail byte is one of them are one character.
+        {leadApos + "x", leadApos + "x", leadApos + "x", nullptr},
+        {"\x81,\x81(\x81)\x81;", "\x81,\x81(\x81)\x81;", "\x81,\x81(\x81)\x81;", nullptr},
+        {leadApos + "'", leadApos + rsquo, "'" + leadApos + rsquo + "'", "\"'\""},
+        // A lone lead byte before the closing quote does not take it as its
+        // trail byte.
+        {"a b\xB0", "a b&#09635;", "'a b&#09635;'", "' '"},
+        // Markup that does not name a special character is kept whole.
+        {"&#65; U+AC00", "&#65; U+AC00", "'&#65; U+AC00'", "' '"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printable(krpanoQuotedAttr(c.in)), printable(c.quoted)) << "quoted " << printable(c.in);
+        EXPECT_EQ(printable(krpanoArgumentAttr(c.in)), printable(c.argument)) << "argument " << printable(c.in);
+        const char* breaking = krpanoBreakingCharacter(c.in);
+        EXPECT_STREQ(breaking, c.breaking) << "breaking " << printable(c.in);
+    }
+    // The apostrophe's stand-in is U+2019 in the output.
+    EXPECT_EQ(ansiToUtf8(krpanoQuotedAttr("'")), "\xE2\x80\x99");
 }
 
 // The escaping copies two-byte codes unchanged: none of them may become a
