@@ -7,6 +7,7 @@
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "settings.h"
+#include "textconv/escape.h"
 #include "textconv/textconv.h"
 
 namespace frontend {
@@ -242,7 +243,9 @@ void Run::markFailed() {
 // Paths and command-line texts are UTF-8 inside the programs on every
 // platform; texts from list files are ANSI until they reach the console or
 // the file system.
-std::string commandTextAnsi(const std::string& text) { return textconv::utf8ToAnsi(text); }
+std::string commandTextAnsi(const std::string& text) {
+    return textconv::utf8ToAnsi(textconv::literalForConversion(text));
+}
 
 std::string consoleText(std::string_view ansi) { return textconv::ansiToUtf8(ansi); }
 

@@ -115,8 +115,10 @@ private:
 
 // ---- texts -------------------------------------------------------------------
 
-// A text taken from the command line as ANSI.  Outputs written directly in
-// UTF-8 escape it as ANSI and then convert it, like every converted output.
+// A text taken from the command line as ANSI, for an output: it comes out of
+// the output conversion as the file's own name, even where it looks like
+// markup ("U+0041", "&#67;", "&amp;").  Outputs written directly in UTF-8
+// escape it as ANSI and then convert it, like every converted output.
 std::string commandTextAnsi(const std::string& text);
 // An ANSI text from a list file as the console shows it.
 std::string consoleText(std::string_view ansi);

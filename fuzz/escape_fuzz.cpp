@@ -9,7 +9,12 @@
 // - jsString: a valid string body for its quote (no unescaped quote, no raw
 //   line break or control character, every backslash a valid escape, no
 //   lone trailing backslash) and no "</script" in any case;
-// - jsNumber: always a decimal number, of the text's value when ok.
+// - jsNumber: always a decimal number, of the text's value when ok;
+// - krpanoQuotedAttr / krpanoArgumentAttr: as the XML parser reads the
+//   attribute, a quoted argument holds no apostrophe, and an unquoted one
+//   either holds none of the characters that split or end an argument or is
+//   one quoted argument; krpanoBreakingCharacter finds such a character
+//   exactly when the unquoted form needs its quotes.
 // Texts without special characters come back unchanged.
 #include <cstdint>
 #include <cstdlib>
@@ -164,6 +169,39 @@ void checkJs(const std::string& input, char quote) {
     }
 }
 
+// The characters that split or end an unquoted krpano argument, or that the
+// viewer drops there.
+bool breaksArgument(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '(' || c == ')' || c == '\'';
+}
+
+void checkKrpano(const std::string& input) {
+    const std::string quoted = textconv::ansiToUtf8(textconv::krpanoQuotedAttr(input));
+    const std::string argument = textconv::ansiToUtf8(textconv::krpanoArgumentAttr(input));
+    const std::string doc = "<a q=\"" + quoted + "\" u=\"" + argument + "\"/>";
+    xmlDocPtr parsed = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "krpano.xml", "UTF-8",
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    FUZZ_CHECK(parsed != nullptr, "the krpano arguments do not parse: " + doc);
+    xmlNodePtr a = xmlDocGetRootElement(parsed);
+    xmlChar* q = xmlGetProp(a, reinterpret_cast<const xmlChar*>("q"));
+    xmlChar* u = xmlGetProp(a, reinterpret_cast<const xmlChar*>("u"));
+    auto str = [](xmlChar* x) { return std::string(x ? reinterpret_cast<const char*>(x) : ""); };
+    const std::string quotedValue = str(q), argumentValue = str(u);
+    xmlFree(q);
+    xmlFree(u);
+    xmlFreeDoc(parsed);
+    FUZZ_CHECK(quotedValue.find('\'') == std::string::npos, "krpanoQuotedAttr: an apostrophe in " + quotedValue);
+    bool breaking = false;
+    for (char c : argumentValue) breaking = breaking || breaksArgument(c);
+    if (breaking) {
+        const std::string body = argumentValue.size() >= 2 ? argumentValue.substr(1, argumentValue.size() - 2) : std::string();
+        FUZZ_CHECK(argumentValue.size() >= 2 && argumentValue.front() == '\'' && argumentValue.back() == '\'' && body.find('\'') == std::string::npos,
+                   "krpanoArgumentAttr: not one argument: " + argumentValue);
+    }
+    const bool named = textconv::krpanoBreakingCharacter(input) != nullptr;
+    FUZZ_CHECK(named == breaking, "krpanoBreakingCharacter disagrees with the unquoted argument " + argumentValue);
+}
+
 bool plain(const std::string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -217,10 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkXmlValues(input);
     checkJs(input, '\'');
     checkJs(input, '"');
+    checkKrpano(input);
     if (plain(input)) {
         FUZZ_CHECK(textconv::xmlText(input) == input, "xmlText changed a plain text");
         FUZZ_CHECK(textconv::xmlAttr(input) == input, "xmlAttr changed a plain text");
         FUZZ_CHECK(textconv::jsString(input, '\'') == input, "jsString changed a plain text");
+        FUZZ_CHECK(textconv::krpanoQuotedAttr(input) == input, "krpanoQuotedAttr changed a plain text");
     }
     bool ok = false;
     const std::string number = textconv::jsNumber(input, ok);

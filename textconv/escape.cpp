@@ -298,6 +298,22 @@ std::string withoutApostrophes(std::string_view text, const std::vector<ViewerUn
 
 }  // namespace
 
+std::string literalForConversion(std::string_view utf8) {
+    // Bytes below 80 are characters of their own in UTF-8, so a byte scan
+    // finds every '&' and 'U'.
+    std::string out;
+    out.reserve(utf8.size() + 16);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '&')
+            out.append("&#00038;");
+        else if (utf8[i] == 'U' && markupAt(utf8, i).length > 0)
+            out.append("&#00085;");
+        else
+            out.push_back(utf8[i]);
+    }
+    return out;
+}
+
 std::string krpanoQuotedAttr(std::string_view ansi) {
     std::vector<ViewerUnit> units = viewerUnits(ansi);
     bool apostrophe = false;

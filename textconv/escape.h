@@ -33,6 +33,13 @@ std::string jsString(std::string_view ansi, char quote);
 // begins with ("0" when none).  ok tells which.
 std::string jsNumber(std::string_view ansi, bool& ok);
 
+// A UTF-8 text that must come out of the output conversion as it is written
+// (a file name from the command line): each '&' and each 'U' that begins hex
+// markup is written as a numeric reference to itself, so that no "&#67;",
+// "U+0041" or "&amp;" in it is read as markup.  Every context escapes such a
+// reference as the character it names ('&' becomes "&amp;" in XML).
+std::string literalForConversion(std::string_view utf8);
+
 // krpano action arguments.  The viewer splits a call's arguments at ',',
 // drops blanks outside quotes, ends a quoted argument at an apostrophe and
 // ends a call at ';' or ')'.  The action always stands in an XML attribute,

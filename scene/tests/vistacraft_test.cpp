@@ -93,6 +93,17 @@ void expectWellFormed(const std::string& path) {
     EXPECT_TRUE(testsupport::xmlWellFormed(path, &message)) << message;
 }
 
+// Runs vistacraft on a scene script (UTF-8) of the scenes hall and court,
+// laid out as Tour below dir with the small tour's panoramas.
+testsupport::Result runOnScript(const TempDir& dir, const std::string& script) {
+    fs::create_directories(dir / "Tour/hall");
+    fs::create_directories(dir / "Tour/court");
+    writeFile(dir / "Tour/Tour.lst", testsupport::bom + script);
+    writeFile(dir / "Tour/hall/pano.xml", fixture("small/hall/pano.xml"));
+    writeFile(dir / "Tour/court/pano.xml", fixture("small/court/pano.xml"));
+    return vistacraft(dir, {"Tour"});
+}
+
 const std::vector<std::string> allOutputs = {"Tour.htm",  "Tour.lst",      "Tour.xml",
                                              "Tourscene.htm", "loadPanoScene.xml"};
 
@@ -312,12 +323,7 @@ TEST(Vistacraft, KeepsTheSceneXmlWellFormedForAnyText) {
         "r.htm?a=1&b=2 1 2 /VR/network.png 1 $Ref <x>\n"
         "#SCENE\n"
         "court 0 0 $&#38; &#60;done&#62; &amp;\n";
-    fs::create_directories(dir / "Tour/hall");
-    fs::create_directories(dir / "Tour/court");
-    writeFile(dir / "Tour/Tour.lst", testsupport::bom + script);
-    writeFile(dir / "Tour/hall/pano.xml", fixture("small/hall/pano.xml"));
-    writeFile(dir / "Tour/court/pano.xml", fixture("small/court/pano.xml"));
-    const auto result = vistacraft(dir, {"Tour"});
+    const auto result = runOnScript(dir, script);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string xml = readFile(dir / "Tour/Tour.xml");
     expectWellFormed(dir / "Tour/Tour.xml");
@@ -390,12 +396,7 @@ TEST(Vistacraft, HandsEveryDisplayTextToItsActionAsOneArgument) {
         "s.htm 1 2 /VR/ref.png 1 $\xEC\x84\x9C\xEC\x9A\xB8 \xEC\x98\x9B \xEC\xA7\x80\xEB\x8F\x84\n"
         "#SCENE\n"
         "court 0 0 $Court\n";
-    fs::create_directories(dir / "Tour/hall");
-    fs::create_directories(dir / "Tour/court");
-    writeFile(dir / "Tour/Tour.lst", testsupport::bom + script);
-    writeFile(dir / "Tour/hall/pano.xml", fixture("small/hall/pano.xml"));
-    writeFile(dir / "Tour/court/pano.xml", fixture("small/court/pano.xml"));
-    const auto result = vistacraft(dir, {"Tour"});
+    const auto result = runOnScript(dir, script);
     ASSERT_EQ(result.status, 0) << result.err;
     expectWellFormed(dir / "Tour/Tour.xml");
     const std::string xml = readFile(dir / "Tour/Tour.xml");

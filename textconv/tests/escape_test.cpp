@@ -27,6 +27,7 @@ using textconv::jsNumber;
 using textconv::krpanoArgumentAttr;
 using textconv::krpanoBreakingCharacter;
 using textconv::krpanoQuotedAttr;
+using textconv::literalForConversion;
 using textconv::jsString;
 using textconv::xmlAttr;
 using textconv::xmlCdata;
@@ -479,6 +480,36 @@ TEST(RealParsers, NodeReadsEveryStringAsItsText) {
         }
     }
     EXPECT_FALSE(std::getline(lines, line));
+}
+
+// ---- texts that the output conversion gives back as written --------------
+
+// A name from the command line comes back from the output conversion as
+// written, and an XML parser reads it back from an attribute as written.
+TEST(LiteralForConversion, GivesTheTextBackThroughTheConversion) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"Tour", "Tour"},
+        {"\xED\x95\x9C U", "\xED\x95\x9C U"},
+        {"A1 U+0041", "A1 &#00085;+0041"},
+        {"U+00", "U+00"},
+        {"&#67;", "&#00038;#67;"},
+        {"A1&amp;b", "A1&#00038;amp;b"},
+        {"a&b", "a&#00038;b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(literalForConversion(c.in), c.out) << c.in;
+        const std::string ansi = textconv::utf8ToAnsi(literalForConversion(c.in));
+        EXPECT_EQ(ansiToUtf8(ansi), c.in);
+        // The attribute holds no reference but "&amp;" for these names.
+        std::string attribute = ansiToUtf8(xmlAttr(ansi)), parsed;
+        for (std::size_t i = 0; i < attribute.size(); i += attribute.compare(i, 5, "&amp;") == 0 ? 5 : 1)
+            parsed.push_back(attribute[i]);
+        EXPECT_EQ(parsed, c.in);
+    }
 }
 
 // ---- krpano action arguments ----------------------------------------------
