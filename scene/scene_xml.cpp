@@ -117,11 +117,12 @@ void writeOutLinks(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t<hotspot name=\"OutLink-%d-%d\" style=\"%s\"\n", i, j, attr(l.style).c_str());
         out.printf("\t\t\tath=\"%d\"\n", l.ath);
         out.printf("\t\t\tatv=\"%d\"\n", l.atv);
-        const std::size_t open = l.target.find('(');
+        // The parentheses are found outside two-byte codes, as the reader's warnings find them.
+        const std::size_t open = textconv::findAnsiChar(l.target, '(');
         if (open != std::string::npos) {
             const std::string file = l.target.substr(0, open);
             std::string inner = l.target.substr(open + 1);
-            const std::size_t close = inner.find(')');
+            const std::size_t close = textconv::findAnsiChar(inner, ')');
             if (close != std::string::npos) inner.erase(close);
             out.printf("\t\t\tonclick=\"looktohotspot(OutLink-%d-%d); loadpanoscene(%s, %s, null, MERGE, BLEND(0.5)); ",
                        i, j, attr(file).c_str(), attr(inner).c_str());

@@ -504,7 +504,9 @@ TEST(Vistacraft, CopiesEveryImageBlockWithItsAddresses) {
          "\t\t<image>\n\t\t<cube url='hall/panos/x.tiles/pano_%s.jpg' />\n\t\t</image>\n\n", nullptr},
         {"single-quoted url, apostrophe in the scene name", "it's",
          "<krpano><image><cube url='panos/c_%s.jpg' /></image></krpano>\n",
-         "\t<image><cube url='it&apos;s/panos/c_%s.jpg' />\n\t\t</image>\n\n", nullptr},
+         "\t<image><cube url='it&apos;s/panos/c_%s.jpg' />\n\t\t</image>\n\n",
+         "vistacraft: warning: Tour/Tour.lst:2: the scene name \"it's\" holds \"'\", which ends a krpano action "
+         "argument: links to this scene will not work\n"},
         {"two blocks on one line", "hall",
          "<krpano><image><cube url=\"panos/a_%s.jpg\"/></image><image devices=\"mobile\"><cube "
          "url=\"panos/m_%s.jpg\"/></image></krpano>\n",
@@ -524,7 +526,7 @@ TEST(Vistacraft, CopiesEveryImageBlockWithItsAddresses) {
          "<krpano>\n\t<image>\n\t\t<cube url=\"panos/a_%s.jpg\" />\n\t</image>\n"
          "\t<image devices=\"mobile\">\n\t\t<cube url=\"panos/m_%s.jpg\" <\n\t</image>\n</krpano>\n",
          "\t\t<image>\n\t\t<cube url=\"hall/panos/a_%s.jpg\" />\n\t\t</image>\n\n",
-         "vistacraft: warning: <image> block 2 of Tour/hall/pano.xml is not well-formed XML: it is left out\n"},
+         "vistacraft: warning: Tour/hall/pano.xml:5: the <image> block is not well-formed XML: it is left out\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
