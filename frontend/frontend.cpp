@@ -133,7 +133,7 @@ void Run::printHelp() const {
         "                         as UTF-8 when it is valid UTF-8 holding Korean or other\n"
         "                         characters of three or more bytes, else as ANSI\n"
         "  -h, --help             show this help and end\n"
-        "  --version              show the name and version and end\n"
+        "  --version              show the command, package version and banner, and end\n"
         "  --                     every argument after it is part of the path\n"
         "\n"
         "The arguments that are not options are joined with one blank, so a path with\n"
@@ -151,7 +151,11 @@ void Run::printHelp() const {
 bool Run::begin() {
     watchStdout(info_.command);
     if (args_.empty()) {
+        // The usage goes to standard output as it always did; the reason
+        // goes to standard error like every other failure's.
         textconv::writeConsole(stdout, info_.usage);
+        std::fflush(stdout);
+        textconv::writeConsole(stderr, std::string(info_.command) + ": error: no list file given\n");
         status_ = exitUsage;
         return false;
     }
@@ -165,6 +169,7 @@ bool Run::begin() {
     if (version) {
         const char* banner = info_.banner;
         while (*banner == '\n') ++banner;
+        textconv::printConsole("%s (%s) %s\n", info_.command, settings::packageName, settings::version);
         textconv::writeConsole(stdout, std::string(banner) + "\n");
         return false;
     }

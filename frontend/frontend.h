@@ -39,8 +39,9 @@ class Run {
 public:
     Run(const ProgramInfo& info, int argc, char** argv);
 
-    // Reads the options and handles no argument (usage, status 2), --help/-h
-    // (help, status 0), --version (banner line, status 0) and a usage error
+    // Reads the options and handles no argument (usage, an error line,
+    // status 2), --help/-h (help, status 0), --version (the command, package
+    // and version, then the banner line; status 0) and a usage error
     // (message and usage on standard error, status 2); otherwise prints the
     // banner and the credit line and returns true.  From here on standard
     // output that cannot be written makes the run fail with a message at

@@ -31,13 +31,15 @@ protected:
     }
 };
 
-// Without an argument: the usage alone on standard output, status 2, nothing written.
+// Without an argument: the usage alone on standard output, the reason on
+// standard error, status 2, nothing written.
 TEST_P(SharedBehaviour, UsageWithoutAnArgument) {
     const ProgramCase& p = GetParam();
     TempDir dir;
     const Result r = run({}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, p.usage);
+    EXPECT_EQ(r.err, std::string(p.name) + ": error: no list file given\n");
     EXPECT_TRUE(testsupport::listDir(dir.path()).empty());
 }
 
@@ -56,7 +58,8 @@ TEST_P(SharedBehaviour, CommandLineOptions) {
     EXPECT_EQ(r.status, 0);
     r = run({"--version"}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;  // one line: the name and version
+    // The command, the package and its version, then the banner.
+    EXPECT_EQ(r.out, std::string(p.name) + " (Halvane) 1.0.0\n" + (p.banner + 1) + "\n");
     for (std::vector<std::string> args : {std::vector<std::string>{"--verbose"}, {p.argument, "--verbose"},
                                           {"--encoding=latin1", p.argument}}) {
         r = run(args, dir.path());

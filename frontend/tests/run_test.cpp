@@ -43,11 +43,11 @@ TEST(Run, CommandLineCases) {
         std::string argument;
         ListEncoding encoding = ListEncoding::guess;
     } cases[] = {
-        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n", "", ""},
+        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n", "tester: error: no list file given\n", ""},
         {{"--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
         {{"-h"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
         {{"x", "--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", "x"},
-        {{"--version"}, false, frontend::exitOk, "Tester 1.0 (2017/01/01)\n", "", ""},
+        {{"--version"}, false, frontend::exitOk, "tester (Halvane) 1.0.0\nTester 1.0 (2017/01/01)\n", "", ""},
         {{"D:\\My", "Tours\\Tour.lst"}, true, frontend::exitOk, started, "", "D:\\My Tours\\Tour.lst"},
         {{"--verbose"}, false, frontend::exitUsage, "", "tester: error: unknown option '--verbose'\n" + usage, ""},
         {{"tour", "-x"}, false, frontend::exitUsage, "", "tester: error: unknown option '-x'\n" + usage, "tour"},
