@@ -68,6 +68,10 @@ bool ListFile::nextLine(std::string& line) {
         }
         lineNumber_ = nextLineNumber_;
         bool continued = midLine_;
+        // A piece that ends without a line feed before the piece limit ends
+        // the file: a last line without a line end (as Notepad saves a file)
+        // is read as if it had one, so it is kept or skipped as any line is.
+        if (line.back() != '\n' && line.size() < listPieceBytes) line += '\n';
         bool complete = line.back() == '\n';
         midLine_ = !complete;
         if (complete) ++nextLineNumber_;

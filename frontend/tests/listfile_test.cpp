@@ -52,7 +52,26 @@ TEST(ListFile, SkipsShortLinesAndCountsLinesOfTheFile) {
     EXPECT_EQ(lines[1].number, 5);
     EXPECT_EQ(lines[1].text, "abcde\n");  // CR LF is read as LF
     EXPECT_EQ(lines[2].number, 6);
-    EXPECT_EQ(lines[2].text, "12345");
+    EXPECT_EQ(lines[2].text, "12345\n");
+}
+
+// A last line without a line end is read as if it had one: "/VR/" is a
+// record there as anywhere else, and a shorter one is skipped as anywhere.
+TEST(ListFile, LastLineWithoutLineEndIsReadAsALine) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"#HOST\n/VR/", {"#HOST\n", "/VR/\n"}},
+        {"#HOST\r\n/VR/\r\n", {"#HOST\n", "/VR/\n"}},
+        {"#HOST\nabc", {"#HOST\n"}},
+        {std::string(999, 'a'), {std::string(999, 'a')}},  // a full piece: the file may go on
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (const Line& l : readAll(c.bytes)) texts.push_back(l.text);
+        EXPECT_EQ(texts, c.texts) << c.bytes;
+    }
 }
 
 TEST(ListFile, CutsLongLinesIntoPiecesWithOneWarning) {
