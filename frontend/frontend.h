@@ -167,6 +167,16 @@ StemNames stemNames(const std::string& argument);
 
 bool removeFile(const std::string& path);
 
+// Creates an empty scratch file where no file was: at path, or when that
+// name is taken (by a file, a folder or a link, the editor's or another
+// run's), at the first free name of the form NAME-1.EXT, NAME-2.EXT, ...
+// The name is taken by creating the file only if it is new, so two runs
+// never share one.  path becomes the name created.  Returns 0, or an errno
+// value when no name could be created.
+int createFreeFile(std::string& path);
+// The note that a scratch name was taken and another one is used.
+void noteScratchTaken(Run& run, const std::string& asked, const std::string& used);
+
 // ---- the list file -----------------------------------------------------------
 
 // Lines of list files are read in pieces of at most this many bytes.
@@ -218,6 +228,7 @@ private:
     Run& run_;
     std::string listPath_;
     std::string scratchPath_;
+    std::string scratchUsed_;  // the scratch list this run created, if any
     int encoding_ = -1;
     textconv::TextReader reader_;
     long lineNumber_ = 0;
@@ -235,15 +246,19 @@ private:
 bool writeDirect(Run& run, const std::string& path,
                  const std::function<void(textconv::TextWriter&)>& write);
 
-// The output scratch file of a run, reused for each converted output.
+// The output scratch file of a run, reused for each converted output.  It
+// is created where no file was (at scratchPath, or at a free name beside it
+// when that is taken, with a note), so a file the run did not make is never
+// written or removed.
 class ScratchOutput {
 public:
     ScratchOutput(Run& run, std::string scratchPath);
     ~ScratchOutput();
 
-    // Creates the scratch file anew, fills it with write() and closes it.
-    // False when it could not be written (an error line is printed) or when
-    // write() returned false (nothing is printed; what was written stays).
+    // Creates the scratch file (or empties the one this run created), fills
+    // it with write() and closes it.  False when it could not be written (an
+    // error line is printed) or when write() returned false (nothing is
+    // printed; what was written stays).
     bool write(const std::function<bool(textconv::TextWriter&)>& write);
     // Converts the scratch file into outputPath and prints the library's
     // lines.  False when the conversion failed (a description of a failure
@@ -251,11 +266,17 @@ public:
     // marked failed.  The caller prints its own success or error line.
     bool convertTo(const std::string& outputPath);
 
+    // Removes the scratch file when this run created it.
     void remove();
+    // The scratch file's name: the one asked for, or the free name used
+    // when that was taken.
+    const std::string& path() const { return path_; }
 
 private:
     Run& run_;
     std::string scratchPath_;
+    std::string path_;
+    bool created_ = false;
 };
 
 }  // namespace frontend

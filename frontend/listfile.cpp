@@ -27,8 +27,9 @@ bool ListFile::open() {
     bool utf8WithoutBom = false;
     std::string failure;
     errno = 0;
+    scratchUsed_.clear();
     encoding_ = textconv::normaliseListFile(listPath_.c_str(), scratchPath_.c_str(), &failure, withoutBom,
-                                            &utf8WithoutBom);
+                                            &utf8WithoutBom, createFreeFile, &scratchUsed_);
     const int err = errno;
     if (encoding_ == textconv::listNotFound) {
         if (failure.empty()) failure = "cannot open the list file " + listPath_ + ": " + std::strerror(err ? err : ENOENT);
@@ -41,15 +42,18 @@ bool ListFile::open() {
         run_.say("Scratch File Creation Error: %d\n", encoding_);
         if (failure.empty()) failure = "cannot create the scratch list " + scratchPath_ + ": " + std::strerror(err ? err : EIO);
         run_.error("%s", failure.c_str());
-        removeFile(scratchPath_);  // a scratch list that could not be written whole
+        // A scratch list of this run's that could not be written whole.
+        if (!scratchUsed_.empty()) removeFile(scratchUsed_);
+        scratchUsed_.clear();
         return false;
     }
+    if (!scratchUsed_.empty() && scratchUsed_ != scratchPath_) noteScratchTaken(run_, scratchPath_, scratchUsed_);
     run_.say("Text Encoding of LST file: %d [0:ANSI 1:UTF-8 2:UTF-16(BE) 3:UTF-16(LE)]\n", encoding_);
     if (utf8WithoutBom && withoutBom == textconv::WithoutBom::guess)
         run_.note("%s has no byte-order mark; it is read as UTF-8 (give --encoding=ansi to read it as ANSI)",
                   listPath_.c_str());
-    scratchWritten_ = encoding_ > textconv::encodingAnsi;
-    const std::string& text = scratchWritten_ ? scratchPath_ : listPath_;
+    scratchWritten_ = !scratchUsed_.empty();
+    const std::string& text = scratchWritten_ ? scratchUsed_ : listPath_;
     if (!reader_.open(text)) {
         run_.error("cannot read %s: %s", text.c_str(), std::strerror(errno));
         close();
@@ -102,7 +106,7 @@ void ListFile::warnAt(long line, const char* format, ...) {
 
 void ListFile::close() {
     reader_.close();
-    if (scratchWritten_) removeFile(scratchPath_);
+    if (scratchWritten_) removeFile(scratchUsed_);
     scratchWritten_ = false;
 }
 

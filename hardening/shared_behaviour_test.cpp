@@ -158,6 +158,60 @@ TEST_P(SharedBehaviour, RefusesAListGivenUnderTheNameOfAFileTheRunWrites) {
     }
 }
 
+// A file or folder already at a scratch name (the editor's hall.txt, say,
+// or another run's) stays exactly as it was: the run takes the free name
+// NAME-1.EXT beside it, says so on standard error, writes every output and
+// removes only its own scratch files.  Standard output is the same as when
+// nothing is there.
+TEST_P(SharedBehaviour, ScratchNameTakenStaysAsItWas) {
+    const ProgramCase& p = GetParam();
+    std::string plainOut;
+    {
+        TempDir dir;
+        testsupport::laySite(p, dir.path(), true);
+        plainOut = run({p.argument}, dir.path()).out;
+    }
+    auto freeName = [](const std::string& name, int n) {
+        const std::size_t dot = name.rfind('.');
+        return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+    };
+    struct Case {
+        std::string name;
+        bool folder;
+        bool firstFreeTaken;
+    } cases[] = {
+        {p.scratchList, false, false},
+        {p.scratchList, true, false},
+        {p.outputScratch, false, false},
+        {p.outputScratch, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.folder ? " (a folder)" : " (a file)") + (c.firstFreeTaken ? ", and -1 too" : ""));
+        TempDir dir;
+        testsupport::laySite(p, dir.path(), true);
+        const std::string mine = "the editor's own text\r\n";
+        const std::string blocked = c.folder ? dir / c.name + "/keep" : dir / c.name;
+        if (c.folder) fs::create_directory(testsupport::fsPath(dir / c.name));
+        testsupport::writeFile(blocked, mine);
+        if (c.firstFreeTaken) testsupport::writeFile(dir / freeName(c.name, 1), mine);
+        const std::vector<std::string> before = testsupport::listDir(dir.path());
+        const Result r = run({p.argument}, dir.path());
+        EXPECT_EQ(r.status, 0) << diagnostics(r);
+        EXPECT_EQ(r.out, plainOut);
+        const std::string used = freeName(c.name, c.firstFreeTaken ? 2 : 1);
+        EXPECT_NE(r.err.find(std::string(p.name) + ": note: " + c.name +
+                             " is there already and is left as it is; this run's scratch file is " + used + "\n"),
+                  std::string::npos)
+            << diagnostics(r);
+        EXPECT_EQ(testsupport::readFile(blocked), mine);
+        if (c.firstFreeTaken) {
+            EXPECT_EQ(testsupport::readFile(dir / freeName(c.name, 1)), mine);
+        }
+        EXPECT_EQ(testsupport::listDir(dir.path()), before);  // no scratch file of the run is left
+        for (const ProgramOutput& o : p.outputs) EXPECT_FALSE(untouched(dir.path(), o)) << o.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, SharedBehaviour, ::testing::ValuesIn(testsupport::programCases()),
                          [](const ::testing::TestParamInfo<ProgramCase>& param) {
                              return std::string(param.param.name);

@@ -368,8 +368,8 @@ std::string utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
-int normaliseListFile(const char* listPath, const char* scratchPath, std::string* failure, WithoutBom withoutBom,
-                      bool* utf8WithoutBom) {
+int normaliseListFile(const char* listPath, const char* scratchName, std::string* failure, WithoutBom withoutBom,
+                      bool* utf8WithoutBom, ScratchMaker makeScratch, std::string* scratchUsed) {
     File in(platform::openFile(listPath, "rb"));
     if (!in) return listNotFound;
     // The list is read in large blocks straight into the conversion's own
@@ -423,6 +423,17 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         return encodingAnsi;
     }
 
+    // The scratch list: a file this run made where none was, when the caller
+    // asks for one, so that nobody else's file is ever overwritten.
+    std::string scratch = scratchName;
+    if (makeScratch) {
+        if (int err = makeScratch(scratch); err != 0) {
+            if (failure) *failure = describe("cannot create", scratchName, err);
+            return scratchNotCreatable;
+        }
+        if (scratchUsed) *scratchUsed = scratch;
+    }
+    const char* scratchPath = scratch.c_str();
     File out(platform::openFile(scratchPath, "wb"));
     if (!out) {
         if (failure) *failure = describe("cannot create", scratchPath, errno);

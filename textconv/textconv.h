@@ -75,6 +75,11 @@ std::string utf8ToAnsi(std::string_view utf8);
 // EUC-KR text almost never forms them), else as ANSI.
 enum class WithoutBom { ansi, utf8, guess };
 
+// Makes a scratch file where no file was: creates it empty at path or at
+// another free name it chooses, sets path to the name created, and returns 0
+// or an errno value.
+using ScratchMaker = int (*)(std::string& path);
+
 // Detects the list file's encoding by its byte-order mark and, unless it is
 // ANSI, writes the ANSI scratch list.  Returns an encoding number, or
 // listNotFound / scratchNotCreatable.  Prints the two ANSI lines for
@@ -83,10 +88,14 @@ enum class WithoutBom { ansi, utf8, guess };
 // failure is given, a list that cannot be read or a failed write of the
 // scratch list is described there.  A file without a byte-order mark is
 // read as withoutBom says; utf8WithoutBom, if given, is set when such a file
-// was read as UTF-8 (encoding 1).
+// was read as UTF-8 (encoding 1).  Without makeScratch the scratch list is
+// created at scratchPath, or truncated when a file is there; with it, the
+// file makeScratch creates is written, and its name is stored in
+// scratchUsed (left empty when none was created).
 int normaliseListFile(const char* listPath, const char* scratchPath,
                       std::string* failure = nullptr, WithoutBom withoutBom = WithoutBom::ansi,
-                      bool* utf8WithoutBom = nullptr);
+                      bool* utf8WithoutBom = nullptr, ScratchMaker makeScratch = nullptr,
+                      std::string* scratchUsed = nullptr);
 
 // True when the file has no byte-order mark and is valid UTF-8 with at least
 // one three- or four-byte sequence: Korean text saved as UTF-8 always has
