@@ -244,6 +244,60 @@ void Run::markFailed() {
     if (status_ == exitOk) status_ = exitFailed;
 }
 
+namespace {
+
+bool namesSomething(const std::string& path) {
+    return platform::fileType(path) != platform::FileType::missing ||
+           platform::fileType(path + ".lst") != platform::FileType::missing;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> runsOfCommandLine(const std::vector<std::string>& args) {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+    bool optionsEnd = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") optionsEnd = true;
+            else if (arg == "--help" || arg == "-h" || arg == "--version") return {args};
+            else options.push_back(arg);
+            continue;
+        }
+        names.push_back(arg);
+    }
+    if (names.size() < 2) return {args};
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+    if (namesSomething(joined)) return {args};
+    for (const std::string& name : names)
+        if (name.empty() || !namesSomething(name)) return {args};
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& name : names) {
+        std::vector<std::string> run = options;
+        run.push_back("--");
+        run.push_back(name);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+int runEach(int argc, char** argv, int (*runOnce)(int argc, char** argv)) {
+    const std::vector<std::vector<std::string>> runs = runsOfCommandLine(platform::arguments(argc, argv));
+    if (runs.size() == 1) return runOnce(argc, argv);
+    int worst = exitOk;
+    for (std::vector<std::string> run : runs) {
+        // The arguments in UTF-8, as the run reads a command line that is
+        // not the process's own.
+        std::vector<char*> runArgv{argv[0]};
+        for (std::string& arg : run) runArgv.push_back(arg.data());
+        runArgv.push_back(nullptr);
+        const int status = runOnce(static_cast<int>(run.size() + 1), runArgv.data());
+        if (status > worst) worst = status;
+    }
+    return worst;
+}
+
 // Paths and command-line texts are UTF-8 inside the programs on every
 // platform; texts from list files are ANSI until they reach the console or
 // the file system.

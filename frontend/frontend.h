@@ -114,6 +114,22 @@ private:
     int status_ = exitOk;
 };
 
+// ---- several lists at once ---------------------------------------------------
+
+// The argument lists of the runs that a command line stands for.  The
+// arguments that are not options are joined into one name, as a path with
+// blanks may be given unquoted; but when that name names nothing and each
+// of two or more such arguments names an existing file or folder (or NAME
+// with ".lst" exists), as when Explorer passes each dropped list on its
+// own, each is a run of its own: the options, "--", then that argument.
+// Otherwise the one run gets the arguments as given.  --help, -h and
+// --version always make one run.
+std::vector<std::vector<std::string>> runsOfCommandLine(const std::vector<std::string>& args);
+
+// A program's main: runs runOnce once for each run of the command line, in
+// order, and returns the worst exit status of them.
+int runEach(int argc, char** argv, int (*runOnce)(int argc, char** argv));
+
 // ---- texts -------------------------------------------------------------------
 
 // A text taken from the command line as ANSI.  Outputs written directly in

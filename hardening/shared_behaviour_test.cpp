@@ -212,6 +212,38 @@ TEST_P(SharedBehaviour, ScratchNameTakenStaysAsItWas) {
     }
 }
 
+// Lists dropped together on a program come as one argument each: each is
+// converted in turn, with the options given, as if run once for it, and the
+// status is the worst of the runs.
+TEST_P(SharedBehaviour, SeveralListsAreConvertedInTurn) {
+    const ProgramCase& p = GetParam();
+    const std::string one = testsupport::nativePath("one/" + p.argument);
+    const std::string two = testsupport::nativePath("two/" + p.argument);
+    const std::string banner = std::string(p.banner) + "\n" + settings::credit + "\n\n";
+    for (bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails ? "the first run fails" : "both runs succeed");
+        TempDir dir;
+        testsupport::laySite(p, dir / "one", false);
+        testsupport::laySite(p, dir / "two", false);
+        const ProgramOutput& blocked = p.outputs.front();
+        if (firstFails) {
+            fs::remove(testsupport::fsPath(dir / ("one/" + blocked.name)));
+            fs::create_directory(testsupport::fsPath(dir / ("one/" + blocked.name)));
+        }
+        const Result r = run({"--encoding=ansi", one, two}, dir.path());
+        EXPECT_EQ(r.status, firstFails ? 1 : 0) << diagnostics(r);
+        EXPECT_EQ(r.out.find(banner), 0u) << r.out;
+        EXPECT_NE(r.out.find(banner, banner.size()), std::string::npos) << r.out;
+        // The option reached both runs.
+        EXPECT_NE(r.out.find("Text Encoding of LST file: 0 "), r.out.rfind("Text Encoding of LST file: 0 ")) << r.out;
+        for (const char* site : {"one", "two"})
+            for (const ProgramOutput& o : p.outputs)
+                if (!(firstFails && site == std::string("one") && o.name == blocked.name)) {
+                    EXPECT_FALSE(untouched(dir / site, o)) << site << "/" << o.name << "\n" << diagnostics(r);
+                }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, SharedBehaviour, ::testing::ValuesIn(testsupport::programCases()),
                          [](const ::testing::TestParamInfo<ProgramCase>& param) {
                              return std::string(param.param.name);

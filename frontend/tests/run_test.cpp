@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "frontend/frontend.h"
 #include "settings.h"
+#include "testsupport/support.h"
 
 namespace {
 
@@ -101,6 +103,32 @@ TEST(Run, DiagnosticsGoToStandardErrorAndSetTheStatus) {
     EXPECT_EQ(run.exitStatus(), frontend::exitUsage);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tester: warning: Tour.lst:14: a warning\ntester: error: cannot write x\ntester: error: refused\n");
+}
+
+// Several arguments are several lists only when their joined name names
+// nothing and each of them names a list or a folder; the options go to each.
+TEST(Run, DroppedListsRunOneByOne) {
+    testsupport::TempDir dir;
+    for (const char* name : {"a.lst", "b.lst", "hall.lst", "My Exhibition.lst", "My", "Exhibition"})
+        testsupport::writeFile(dir / name, "x");
+    std::filesystem::create_directory(testsupport::fsPath(dir / "Tour"));
+    const std::string a = dir / "a.lst", b = dir / "b.lst", hall = dir / "hall", tour = dir / "Tour";
+    using Runs = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::vector<std::string> args;
+        Runs runs;
+    } cases[] = {
+        {{a, b}, {{"--", a}, {"--", b}}},
+        {{tour, hall, a}, {{"--", tour}, {"--", hall}, {"--", a}}},  // a folder; NAME for NAME.lst
+        {{"--encoding=ansi", a, "--", b}, {{"--encoding=ansi", "--", a}, {"--encoding=ansi", "--", b}}},
+        {{a}, {{a}}},
+        {{a, dir / "missing.lst"}, {{a, dir / "missing.lst"}}},  // joined, and found missing as one name
+        {{dir / "My", "Exhibition"}, {{dir / "My", "Exhibition"}}},  // the joined name wins
+        {{"--help", a, b}, {{"--help", a, b}}},
+        {{"--version", a, b}, {{"--version", a, b}}},
+        {{}, {{}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frontend::runsOfCommandLine(c.args), c.runs) << ::testing::PrintToString(c.args);
 }
 
 }  // namespace
