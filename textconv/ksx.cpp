@@ -146,6 +146,27 @@ const std::uint16_t* ksxCodes() {
     return index.code;
 }
 
+namespace tables {
+
+char32_t cp949Syllable(unsigned char lead, unsigned char trail) {
+    // The trail bytes of the added syllables: 26 + 26 + 126 columns, of which
+    // the rows with a KS X 1001 lead (A1 and up) use the first 84 only.
+    constexpr int fullRow = 178, shortRow = 84, fullRows = 0xA1 - 0x81;
+    int column;
+    if (trail >= 0x41 && trail <= 0x5A) column = trail - 0x41;
+    else if (trail >= 0x61 && trail <= 0x7A) column = 26 + (trail - 0x61);
+    else if (trail >= 0x81 && trail <= 0xFE) column = 52 + (trail - 0x81);
+    else return 0;
+    int ordinal;
+    if (lead >= 0x81 && lead <= 0xA0) ordinal = (lead - 0x81) * fullRow + column;
+    else if (lead >= 0xA1 && lead <= 0xC6 && column < shortRow) ordinal = fullRows * fullRow + (lead - 0xA1) * shortRow + column;
+    else return 0;
+    // Row C6 is the last one and ends after trail 52: the table ends there too.
+    return ordinal < cp949SyllableCount ? cp949Syllables[ordinal] : 0;
+}
+
+}  // namespace tables
+
 int hexMarkupValue(const char* four) {
     int value = 0;
     for (int i = 0; i < 4; ++i) {

@@ -1,4 +1,5 @@
-// Constant KS X 1001 code tables.  The data is in ksx_tables.cpp, generated
+// Constant KS X 1001 code tables and the table of the Hangul syllables that
+// code page 949 adds.  The data is in ksx_tables.cpp, generated
 // by tools/make_ksx_tables.py; see there for its sources.
 #pragma once
 
@@ -38,5 +39,17 @@ extern const ReversePair reverse[reversePairs];
 // Compatibility ideographs U+F900-U+FA0B: the unified ideograph to look up.
 inline constexpr int foldEntries = 268;
 extern const std::uint16_t folds[foldEntries];
+
+// The Hangul syllables that code page 949 adds to KS X 1001, in the order of
+// their codes (which is also their Unicode order): lead 81-A0 with trail
+// 41-5A, 61-7A, 81-FE; lead A1-C5 with trail 41-5A, 61-7A, 81-A0; lead C6
+// with trail 41-52.
+inline constexpr int cp949SyllableCount = 8822;
+extern const std::uint16_t cp949Syllables[cp949SyllableCount];
+
+// The Hangul syllable that code page 949 adds at a two-byte code, or 0 for
+// every other code (KS X 1001 codes, the extended Hanja codes, unassigned
+// codes).
+char32_t cp949Syllable(unsigned char lead, unsigned char trail);
 
 }  // namespace textconv::tables

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Generates textconv/ksx_tables.cpp, the constant KS X 1001 code tables.
+"""Generates textconv/ksx_tables.cpp, the constant KS X 1001 code tables and
+the table of the Hangul syllables that code page 949 adds to KS X 1001.
 
 Sources, all on a Debian machine:
   - Python's built-in euc_kr codec: the standard KS X 1001 <-> Unicode mapping;
   - glibc iconv (EUC-KR -> UTF-8), run by this script as a cross-check of the
     codec: any disagreement other than the two known ones stops the script;
+  - Python's built-in cp949 codec: the 8,822 Hangul syllables of code page 949
+    outside KS X 1001, cross-checked against glibc iconv -f CP949 over every
+    two-byte code;
   - Python's unicodedata: canonical decompositions of U+F900-U+FA0B;
   - the Unihan database of the Debian package unicode-data
     (/usr/share/unicode/Unihan_OtherMappings.txt.bz2, field kKSC1, checked
@@ -15,7 +19,8 @@ Run from anywhere (as root: apt-get install -y unicode-data):
     python3 tools/make_ksx_tables.py [--output FILE]
 It rewrites textconv/ksx_tables.cpp (or writes FILE) and asserts the shape of
 every table.  The build's target ksx_tables runs it; the test
-ksx_tables_current fails when the committed file differs from its output.
+ksx_tables_current fails when the tables of the committed file differ from
+its output (the header comment, which names the tools' versions, aside).
 Standard library only.
 """
 
@@ -57,6 +62,11 @@ EXCEPTIONS = [(7947, 0x8E01), (7953, 0x5C4A), (16870, 0x5DD9), (18171, 0x7A21)]
 # beyond U+FFFF, which a 16-bit table cannot hold; kKSC1 gives its unified
 # BMP ideograph.
 K1_ONLY = {(75, 75): (0x8C6C, 0x27CEF)}
+
+# Codes left out of the iconv -f CP949 cross-check: glibc answers A2E8 (a
+# symbol, not a syllable) with a long run of NUL bytes instead of one
+# character, which would shift every later line of its output.
+ICONV_CP949_SKIP = {0xA2E8}
 
 # Compatibility ideographs whose decomposition is not in KS X 1001.
 FOLD_EXCEPTIONS = {0xF92C: 0x90DE, 0xF9B8: 0x96B7}
@@ -105,23 +115,79 @@ def codec_table():
     return table
 
 
-def iconv_table():
-    """The same codes decoded by glibc iconv, one code per line."""
-    codes = [lead << 8 | trail for lead in range(0xA1, 0xFF) for trail in range(0xA1, 0xFF)]
+def iconv_decode(encoding, codes):
+    """Each two-byte code decoded by glibc iconv on a line of its own: code ->
+    the decoded text ("" when iconv drops the code)."""
     data = b"".join(bytes([c >> 8, c & 0xFF, 0x0A]) for c in codes)
     try:
-        run = subprocess.run(["iconv", "-c", "-f", "EUC-KR", "-t", "UTF-8"],
+        run = subprocess.run(["iconv", "-c", "-f", encoding, "-t", "UTF-8"],
                              input=data, capture_output=True, check=True)
     except (OSError, subprocess.CalledProcessError) as error:
-        fail("iconv -f EUC-KR failed: %s" % error)
+        fail("iconv -f %s failed: %s" % (encoding, error))
     lines = run.stdout.decode("utf-8").split("\n")
-    check(len(lines) == len(codes) + 1, "iconv gave %d lines" % len(lines))
+    check(len(lines) == len(codes) + 1, "iconv -f %s gave %d lines" % (encoding, len(lines)))
+    return dict(zip(codes, lines))
+
+
+def iconv_table():
+    """The same codes decoded by glibc iconv."""
+    codes = [lead << 8 | trail for lead in range(0xA1, 0xFF) for trail in range(0xA1, 0xFF)]
     table = {}
-    for code, line in zip(codes, lines):
+    for code, line in iconv_decode("EUC-KR", codes).items():
         check(len(line) <= 1, "iconv gives %r for %04X" % (line, code))
         if line:
             table[code] = ord(line)
     return table
+
+
+def is_syllable(text):
+    return len(text) == 1 and 0xAC00 <= ord(text) <= 0xD7A3
+
+
+def cp949_codes():
+    """The codes of the added syllables, in the order of their code: lead 81-A0
+    with trail 41-5A, 61-7A, 81-FE; lead A1-C5 with trail 41-5A, 61-7A, 81-A0;
+    lead C6 with trail 41-52."""
+    def trails(last):
+        return [t for t in range(0x41, last + 1) if t <= 0x5A or 0x61 <= t <= 0x7A or t >= 0x81]
+    codes = [lead << 8 | t for lead in range(0x81, 0xA1) for t in trails(0xFE)]
+    codes += [lead << 8 | t for lead in range(0xA1, 0xC6) for t in trails(0xA0)]
+    return codes + [0xC600 | t for t in range(0x41, 0x53)]
+
+
+def cp949_syllables(ksx_hangul):
+    """The Hangul syllables that code page 949 adds to KS X 1001, in code order.
+
+    Every code of the whole two-byte range (lead 81-FE, trail 00-FF) is
+    decoded by Python's cp949 codec and by glibc iconv; they must agree on
+    which codes hold a syllable outside KS X 1001 and on the syllable."""
+    everything = [lead << 8 | trail for lead in range(0x81, 0xFF) for trail in range(0x100)
+                  if trail != 0x0A and lead << 8 | trail not in ICONV_CP949_SKIP]
+    by_iconv = iconv_decode("CP949", everything)
+    added = {}
+    for code in everything:
+        try:
+            text = bytes([code >> 8, code & 0xFF]).decode("cp949")
+        except UnicodeDecodeError:
+            text = ""
+        ours = ord(text) if is_syllable(text) and ord(text) not in ksx_hangul else None
+        theirs = by_iconv[code]
+        theirs = ord(theirs) if is_syllable(theirs) and ord(theirs) not in ksx_hangul else None
+        if ours != theirs:
+            fail("cp949 codec and iconv disagree at %04X: %s / %s"
+                 % (code, ours and "U+%04X" % ours, theirs and "U+%04X" % theirs))
+        if ours is not None:
+            added[code] = ours
+    codes = cp949_codes()
+    check(sorted(added) == codes, "the added syllables are not at the expected codes")
+    syllables = [added[code] for code in codes]
+    check(len(syllables) == 8822, "%d added syllables" % len(syllables))
+    check(syllables == sorted(syllables), "the added syllables are not in Unicode order")
+    check(set(syllables) | ksx_hangul == set(range(0xAC00, 0xD7A4)),
+          "KS X 1001 and code page 949 together lack a syllable")
+    check(added[0x8141] == 0xAC02 and added[0x8C63] == 0xB620 and added[0xC164] == 0xD58F
+          and added[0x9B58] == 0xC330 and added[0xC652] == 0xD7A3, "added syllables at 8141, 8C63, C164, 9B58, C652")
+    return syllables
 
 
 def cross_check(codec, iconv):
@@ -223,6 +289,7 @@ def build():
     hangul = [standard[lead << 8 | trail] for lead in range(0xB0, 0xC9) for trail in range(0xA1, 0xFF)]
     check(len(hangul) == 2350 and hangul[0] == 0xAC00 and hangul[-1] == 0xD79D, "Hangul table shape")
     check(all(0xAC00 <= c <= 0xD7A3 for c in hangul) and hangul == sorted(hangul), "Hangul table order")
+    cp949 = cp949_syllables(set(hangul))
 
     # Hanja segment 1: rows 42-93 (CA-FD).
     segment1 = []
@@ -320,9 +387,9 @@ def build():
     figures = {
         "question": symbols.count(QUESTION), "hangul": len(hangul), "segment1": len(segment1),
         "duplicates": duplicates, "segment2": len(segment2), "reverse": len(pairs),
-        "ranges": [c for _, _, c in RANGES], "folds": len(folds),
+        "ranges": [c for _, _, c in RANGES], "folds": len(folds), "cp949": len(cp949),
     }
-    return symbols, hangul, hanja, EXCEPTIONS, pairs, folds, unihan, figures
+    return symbols, hangul, hanja, EXCEPTIONS, pairs, folds, cp949, unihan, figures
 
 
 def numbers(values, per_line, width):
@@ -341,7 +408,7 @@ def pairs_text(values, per_line):
     return "\n".join(out)
 
 
-def write(symbols, hangul, hanja, exceptions, pairs, folds, unihan, output=OUTPUT):
+def write(symbols, hangul, hanja, exceptions, pairs, folds, cp949, unihan, output=OUTPUT):
     header = """\
 // Generated by tools/make_ksx_tables.py, do not edit.
 // Re-run from the repository root: python3 tools/make_ksx_tables.py
@@ -363,6 +430,9 @@ def write(symbols, hangul, hanja, exceptions, pairs, folds, unihan, output=OUTPU
 //    extended code there has no character (unmapped marker).
 //  - folds: canonical decompositions of U+F900-U+FA0B (Python unicodedata
 //    %s), except U+F92C -> U+90DE and U+F9B8 -> U+96B7.
+//  - cp949Syllables: the 8,822 Hangul syllables that Python's cp949 codec
+//    decodes outside KS X 1001, in code order (which is their Unicode order),
+//    cross-checked against glibc iconv -f CP949 over every two-byte code.
 """ % (unihan, unicodedata.unidata_version)
     parts = [header,
              '#include "textconv/ksx_tables.h"\n',
@@ -375,6 +445,8 @@ def write(symbols, hangul, hanja, exceptions, pairs, folds, unihan, output=OUTPU
              % "\n".join("    {%d, 0x%04X}," % e for e in exceptions),
              "const ReversePair reverse[reversePairs] = {\n%s\n};\n" % pairs_text(pairs, 6),
              "const std::uint16_t folds[foldEntries] = {\n%s\n};\n" % numbers(folds, 12, 4),
+             "const std::uint16_t cp949Syllables[cp949SyllableCount] = {\n%s\n};\n"
+             % numbers(cp949, 12, 4),
              "}  // namespace textconv::tables\n"]
     text = "\n".join(parts)
     with open(output, "w", encoding="ascii", newline="\n") as out:
@@ -388,12 +460,13 @@ def main():
         output = args[1]
     elif args:
         sys.exit("usage: make_ksx_tables.py [--output FILE]")
-    symbols, hangul, hanja, exceptions, pairs, folds, unihan, figures = build()
-    write(symbols, hangul, hanja, exceptions, pairs, folds, unihan, output)
+    symbols, hangul, hanja, exceptions, pairs, folds, cp949, unihan, figures = build()
+    write(symbols, hangul, hanja, exceptions, pairs, folds, cp949, unihan, output)
     print("wrote %s" % os.path.normpath(output))
     print("symbols: 1128 cells, %(question)d hold ?; hangul: %(hangul)d; "
           "Hanja segment 1: %(segment1)d cells, %(duplicates)d hold 0; "
-          "segment 2: %(segment2)d; reverse: %(reverse)d pairs %(ranges)s; folds: %(folds)d" % figures)
+          "segment 2: %(segment2)d; reverse: %(reverse)d pairs %(ranges)s; folds: %(folds)d; "
+          "code page 949 syllables: %(cp949)d" % figures)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "textconv/ksx_tables.h"
 #include "textconv/textconv.h"
 
 using namespace textconv;
@@ -56,6 +57,37 @@ TEST(Codec, TwoByteCodesToUtf8) {
         SCOPED_TRACE(hex(std::string{static_cast<char>(c.lead), static_cast<char>(c.trail)}));
         EXPECT_EQ(hex(utf8Of(c.lead, c.trail)), c.utf8);
         EXPECT_EQ(ksxToUtf8(c.lead, c.trail).codePoint, c.codePoint);
+    }
+}
+
+TEST(Codec, Cp949Syllables) {
+    struct Case {
+        unsigned char lead, trail;
+        char32_t syllable;
+    } cases[] = {
+        {0x8C, 0x63, 0xB620},  // 똠
+        {0xC1, 0x64, 0xD58F},  // 햏
+        {0x9B, 0x58, 0xC330},  // 쌰
+        {0x81, 0x41, 0xAC02},  // the first
+        {0xC6, 0x52, 0xD7A3},  // the last
+        // Each trail range's ends, and the rows around the change of row length.
+        {0x81, 0x5A, 0xAC34}, {0x81, 0x61, 0xAC35}, {0x81, 0x7A, 0xAC55},
+        {0x81, 0x81, 0xAC56}, {0x81, 0xFE, 0xAD13}, {0xA0, 0xFE, 0xC8A4},
+        {0xA1, 0x41, 0xC8A5}, {0xA1, 0xA0, 0xC90E}, {0xC5, 0x41, 0xD715},
+        {0x99, 0x61, 0xC159},  // also an extended Hanja code: code page 949 reads a syllable
+        // Codes that are not added syllables.
+        {0xB0, 0xA1, 0},  // 가 of KS X 1001
+        {0xA1, 0xA1, 0},  // KS X 1001 symbol
+        {0xC6, 0xA1, 0},  // KS X 1001 Hangul in the last row
+        {0xC6, 0x53, 0}, {0xC6, 0x61, 0}, {0xC7, 0x41, 0},  // beyond the last syllable
+        {0xCA, 0x41, 0}, {0xFE, 0x6E, 0}, {0xA1, 0x21, 0},  // extended Hanja codes
+        {0x81, 0x40, 0}, {0x81, 0x5B, 0}, {0x81, 0x60, 0}, {0x81, 0x7B, 0},
+        {0x81, 0x80, 0}, {0x81, 0xFF, 0}, {0x80, 0x41, 0}, {0xFF, 0x41, 0},
+        {0x41, 0x41, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(hex(std::string{static_cast<char>(c.lead), static_cast<char>(c.trail)}));
+        EXPECT_EQ(tables::cp949Syllable(c.lead, c.trail), c.syllable);
     }
 }
 

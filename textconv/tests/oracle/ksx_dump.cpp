@@ -5,11 +5,14 @@
 //                                                     every lead 80-FE, trail 21-FE
 //   U <code point in hex> <ANSI bytes in hex, "-" when empty>
 //                                                     U+0000-U+FFFF and a few beyond
+//   C LLTT <code page 949 syllable in hex, 0 for none>
+//                                                     every lead 80-FF, trail 00-FF
 // A result that breaks the interface's promises (a length out of range, an
 // unterminated ANSI text) is dumped as "BAD ..." so that the comparison fails.
 #include <cstdio>
 #include <cstring>
 
+#include "textconv/ksx_tables.h"
 #include "textconv/textconv.h"
 
 namespace {
@@ -52,5 +55,12 @@ int main() {
     }
     for (char32_t u = 0; u <= 0xFFFF; ++u) dumpAnsi(u);
     for (char32_t u : {0x10000, 0x1F600, 0x10FFFF}) dumpAnsi(u);
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            char32_t syllable = textconv::tables::cp949Syllable(static_cast<unsigned char>(lead),
+                                                                static_cast<unsigned char>(trail));
+            std::printf("C %02X%02X %X\n", lead, trail, static_cast<unsigned>(syllable));
+        }
+    }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

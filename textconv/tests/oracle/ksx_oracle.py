@@ -8,7 +8,9 @@ The expected results never come from the generated tables: they follow from
 Python's euc_kr codec (the standard KS X 1001 mapping), unicodedata, the
 known changes this code page makes to the standard mapping, the two-byte code
 classes, and the KS X 1002 Hanja of the Unihan database (Debian package
-unicode-data) when it is installed.  Standard library only.
+unicode-data) when it is installed.  The Hangul syllables that code page 949
+adds come from Python's cp949 codec, which glibc iconv -f CP949 must confirm
+at every two-byte code.  Standard library only.
 """
 
 import bz2
@@ -57,6 +59,38 @@ def index_of(lead, trail):
             if first <= lead <= last:
                 return base + (lead - first) * 128 + (trail - 0x21)
     return 0
+
+
+def cp949_added(code):
+    """The Hangul syllable that Python's cp949 codec reads at a two-byte code
+    when KS X 1001 has none there, else 0."""
+    try:
+        text = bytes([code >> 8, code & 0xFF]).decode("cp949")
+    except UnicodeDecodeError:
+        return 0
+    if len(text) != 1 or not 0xAC00 <= ord(text) <= 0xD7A3 or euc_kr(code) is not None:
+        return 0
+    return ord(text)
+
+
+def iconv_cp949(codes):
+    """The same as cp949_added, by glibc iconv: code -> syllable or 0.
+
+    One code a line, so trail 0A cannot be asked (it holds no syllable), nor
+    A2E8, which glibc answers with a run of NUL bytes instead of a character
+    (a symbol code, not a syllable)."""
+    data = b"".join(bytes([c >> 8, c & 0xFF, 0x0A]) for c in codes)
+    run = subprocess.run(["iconv", "-c", "-f", "CP949", "-t", "UTF-8"],
+                         input=data, capture_output=True, check=False)
+    lines = run.stdout.decode("utf-8", "replace").split("\n")
+    if run.returncode != 0 or len(lines) != len(codes) + 1:
+        raise SystemExit("ksx_oracle: iconv -f CP949 failed (%d lines, status %d)"
+                         % (len(lines), run.returncode))
+    result = {}
+    for code, line in zip(codes, lines):
+        added = len(line) == 1 and 0xAC00 <= ord(line) <= 0xD7A3 and euc_kr(code) is None
+        result[code] = ord(line) if added else 0
+    return result
 
 
 def ksx1002_hanja():
@@ -150,7 +184,8 @@ def utf8(cp):
 
 def compare(dump_lines, expected):
     differences = []
-    seen_k, seen_u = 0, 0
+    seen_k, seen_u, seen_c = 0, 0, 0
+    cp949 = {}
     loose = []
     for line in dump_lines:
         fields = line.split(" ")
@@ -179,12 +214,31 @@ def compare(dump_lines, expected):
             want = expected.ansi(u)
             if got != want:
                 differences.append("U+%04X: got %r, expected %r" % (u, got, want))
+        elif fields[0] == "C" and len(fields) == 3:
+            seen_c += 1
+            code = int(fields[1], 16)
+            got = int(fields[2], 16)
+            cp949[code] = got
+            want = cp949_added(code)
+            if got != want:
+                differences.append("%04X: code page 949 syllable %X, expected %X" % (code, got, want))
         else:
             differences.append("unexpected dump line: %s" % line)
     if seen_k != 127 * 222:
         differences.append("%d two-byte codes dumped, expected %d" % (seen_k, 127 * 222))
     if seen_u != 0x10000 + 3:
         differences.append("%d code points dumped, expected %d" % (seen_u, 0x10000 + 3))
+    if seen_c != 128 * 256:
+        differences.append("%d code page 949 codes dumped, expected %d" % (seen_c, 128 * 256))
+    # glibc's reading of code page 949 must agree with Python's codec.
+    asked = [code for code in sorted(cp949) if code & 0xFF != 0x0A and code != 0xA2E8]
+    for code, syllable in iconv_cp949(asked).items():
+        if syllable != cp949_added(code):
+            differences.append("%04X: iconv reads code page 949 syllable %X, the cp949 codec %X"
+                               % (code, syllable, cp949_added(code)))
+    if sum(1 for syllable in cp949.values() if syllable) != 8822:
+        differences.append("%d code page 949 syllables, expected 8822"
+                           % sum(1 for syllable in cp949.values() if syllable))
     # Segment 2 without the Unihan data: each code a distinct CJK unified
     # ideograph outside KS X 1001, the named rows as given.
     values = set()
@@ -226,6 +280,8 @@ def self_test(expected):
         (expected.ansi(0xD83D), b"&#55357;"), (expected.ansi(0), b""),
         (expected.ansi(0xFEFF), b"&#65279;"), (expected.ansi(0x1F600), b"&#128512;"),
         (index_of(0x90, 0xA0), 19877), (index_of(0xFE, 0x2D), 16805),
+        (cp949_added(0x8C63), 0xB620), (cp949_added(0xC164), 0xD58F),
+        (cp949_added(0x9B58), 0xC330), (cp949_added(0xB0A1), 0), (cp949_added(0xA4D4), 0),
     ]
     bad = [i for i, (got, want) in enumerate(cases) if got != want]
     codes = sum(1 for u in range(0x80, 0x10000) if len(expected.ansi(u)) == 2
