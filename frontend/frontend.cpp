@@ -81,12 +81,15 @@ bool Run::readOptions(bool& help, bool& version) {
                     listEncoding_ = ListEncoding::ansi;
                 } else if (value == "utf-8" || value == "UTF-8" || value == "utf8" || value == "UTF8") {
                     listEncoding_ = ListEncoding::utf8;
+                } else if (value == "cp949" || value == "CP949") {
+                    listEncoding_ = ListEncoding::cp949;
                 } else {
-                    usageError("unknown encoding '%s': give --encoding=ansi or --encoding=utf-8", value.c_str());
+                    usageError("unknown encoding '%s': give --encoding=ansi, --encoding=utf-8 or --encoding=cp949",
+                               value.c_str());
                     return false;
                 }
             } else if (arg == "--encoding") {
-                usageError("option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8");
+                usageError("option '--encoding' needs a value: --encoding=ansi, --encoding=utf-8 or --encoding=cp949");
                 return false;
             } else {
                 usageError("unknown option '%s'", arg.c_str());
@@ -128,10 +131,13 @@ void Run::printHelp() const {
     textconv::printConsole(
         "\n"
         "Options:\n"
-        "  --encoding=ansi|utf-8  read a list file that has no byte-order mark as ANSI\n"
-        "                         (EUC-KR) or as UTF-8; without it, such a file is read\n"
-        "                         as UTF-8 when it is valid UTF-8 holding Korean or other\n"
-        "                         characters of three or more bytes, else as ANSI\n"
+        "  --encoding=ansi|utf-8|cp949\n"
+        "                         read a list file that has no byte-order mark as ANSI\n"
+        "                         (KS X 1001), as UTF-8, or as code page 949 (the ANSI\n"
+        "                         of a Korean Windows, with all 11,172 Hangul syllables);\n"
+        "                         without it, such a file is read as UTF-8 when it is\n"
+        "                         valid UTF-8 holding Korean or other characters of three\n"
+        "                         or more bytes, else as ANSI\n"
         "  -h, --help             show this help and end\n"
         "  --version              show the command, package version and banner, and end\n"
         "  --                     every argument after it is part of the path\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "textconv/textconv.h"
 #include "textconv/textfile.h"
 
 namespace frontend {
@@ -32,6 +33,7 @@ enum class ListEncoding {
     guess,  // UTF-8 when it is valid UTF-8 with a three- or four-byte sequence, else ANSI
     ansi,
     utf8,
+    cp949,  // code page 949: ANSI with the Hangul syllables it adds to KS X 1001
 };
 
 // One run of a converter: console lines, diagnostics and the exit status.
@@ -241,6 +243,10 @@ public:
     const std::string& listPath() const { return listPath_; }
 
 private:
+    // Warnings about a list file without a byte-order mark that may not be
+    // read as its editor meant it.
+    void warnAboutEncoding(const textconv::ListFindings& found, textconv::WithoutBom withoutBom);
+
     Run& run_;
     std::string listPath_;
     std::string scratchPath_;

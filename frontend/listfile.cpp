@@ -21,15 +21,20 @@ bool ListFile::open() {
     // A file without a byte-order mark is read as asked, or as the library
     // guesses it: UTF-8 when it is valid UTF-8 with a three- or four-byte
     // sequence, which Korean text in UTF-8 always has.
-    const textconv::WithoutBom withoutBom = run_.listEncoding() == ListEncoding::ansi   ? textconv::WithoutBom::ansi
-                                            : run_.listEncoding() == ListEncoding::utf8 ? textconv::WithoutBom::utf8
-                                                                                        : textconv::WithoutBom::guess;
+    textconv::WithoutBom withoutBom = textconv::WithoutBom::guess;
+    switch (run_.listEncoding()) {
+    case ListEncoding::guess: break;
+    case ListEncoding::ansi: withoutBom = textconv::WithoutBom::ansi; break;
+    case ListEncoding::utf8: withoutBom = textconv::WithoutBom::utf8; break;
+    case ListEncoding::cp949: withoutBom = textconv::WithoutBom::cp949; break;
+    }
+    textconv::ListFindings findings;
     bool utf8WithoutBom = false;
     std::string failure;
     errno = 0;
     scratchUsed_.clear();
     encoding_ = textconv::normaliseListFile(listPath_.c_str(), scratchPath_.c_str(), &failure, withoutBom,
-                                            &utf8WithoutBom, createFreeFile, &scratchUsed_);
+                                            &utf8WithoutBom, createFreeFile, &scratchUsed_, &findings);
     const int err = errno;
     if (encoding_ == textconv::listNotFound) {
         if (failure.empty()) failure = "cannot open the list file " + listPath_ + ": " + std::strerror(err ? err : ENOENT);
@@ -52,6 +57,7 @@ bool ListFile::open() {
     if (utf8WithoutBom && withoutBom == textconv::WithoutBom::guess)
         run_.note("%s has no byte-order mark; it is read as UTF-8 (give --encoding=ansi to read it as ANSI)",
                   listPath_.c_str());
+    warnAboutEncoding(findings, withoutBom);
     scratchWritten_ = !scratchUsed_.empty();
     const std::string& text = scratchWritten_ ? scratchUsed_ : listPath_;
     if (!reader_.open(text)) {
@@ -60,6 +66,33 @@ bool ListFile::open() {
         return false;
     }
     return true;
+}
+
+void ListFile::warnAboutEncoding(const textconv::ListFindings& found, textconv::WithoutBom withoutBom) {
+    if (found.notUtf8Line != 0 && encoding_ == textconv::encodingUtf8) {
+        run_.warningAt(listPath_, found.notUtf8Line,
+                       "the line is not UTF-8, so its text comes out garbled: save the list as UTF-8 with a "
+                       "byte-order mark, or leave out --encoding=utf-8 if the list is ANSI");
+    } else if (found.notUtf8Line != 0) {
+        run_.warningAt(listPath_, found.notUtf8Line,
+                       "the list looks like UTF-8 without a byte-order mark, but this line is not UTF-8, so the "
+                       "whole list is read as ANSI and its Korean text comes out garbled: retype the text of this "
+                       "line and save the list as UTF-8 with a byte-order mark");
+    }
+    if (found.twoByteUtf8 && withoutBom == textconv::WithoutBom::guess)
+        run_.warning("%s: the list is UTF-8 without a byte-order mark and is read as ANSI, so its accented "
+                     "letters and other characters of two UTF-8 bytes come out wrong: give --encoding=utf-8, or "
+                     "save the list as UTF-8 with a byte-order mark",
+                     listPath_.c_str());
+    if (found.cp949Count != 0) {
+        char syllable[4];
+        const int length = textconv::utf8Encode(found.cp949Character, syllable);
+        run_.warningAt(listPath_, found.cp949Line,
+                       "the code %04X is the Hangul syllable %.*s of code page 949, which KS X 1001 lacks, so it "
+                       "does not come out as that syllable (%ld such codes in the list): save the list as UTF-8, "
+                       "or give --encoding=cp949",
+                       found.cp949Code, length, syllable, found.cp949Count);
+    }
 }
 
 void ListFile::reportNotFound() { run_.error("%s", failure_.c_str()); }

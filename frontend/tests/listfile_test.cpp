@@ -136,7 +136,52 @@ TEST(ListFile, FilesWithoutByteOrderMarkAreGuessedOrReadAsAsked) {
         if (c.note) {
             EXPECT_NE(err.find("tester: note: "), std::string::npos) << err;
         }
-        EXPECT_EQ(err.find("byte-order mark") != std::string::npos, c.note) << err;
+        EXPECT_EQ(err.find("tester: note: ") != std::string::npos, c.note) << err;
+    }
+}
+
+// A list without a byte-order mark that is likely not read as its editor
+// meant gets one warning that says where and what to do; the text read is
+// the same as without the warning, except where --encoding=cp949 asks for
+// the syllables that code page 949 adds.
+TEST(ListFile, EncodingSlipsGetAWarning) {
+    const std::string utf8Words = "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4 x\n";  // three syllables in UTF-8
+    const std::string ddom = "\x8C\x63\xB9\xE6 x\n";  // code page 949 8C63 (U+B620) and KS X 1001 B9E6
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string warning;  // a part of the one warning, or "" for none
+        std::string secondLine;
+    } cases[] = {
+        {"#SITE\nplain ascii\n", {}, "", "plain ascii\n"},
+        {"#SITE\n\xB0\xA1 x\n", {}, "", "\xB0\xA1 x\n"},
+        // A pasted EUC-KR word in a UTF-8 list: read as ANSI, as before.
+        {"#SITE\n" + utf8Words + "\xB0\xA1 y\n", {},
+         "a.lst:3: the list looks like UTF-8 without a byte-order mark, but this line is not UTF-8", utf8Words},
+        // EUC-KR whose Hanja code forms one three-byte sequence by chance.
+        {"#SITE\n\xB0\xA1\xE0\xA1\xB0\xA1\n", {}, "", "\xB0\xA1\xE0\xA1\xB0\xA1\n"},
+        {"#SITE\n\xB0\xA1 x\n", {"--encoding=utf-8"}, "a.lst:2: the line is not UTF-8", "\xA1\xC6\xA2\xAE x\n"},  // U+00B0 U+00A1
+        {"#SITE\ncaf\xC3\xA9\n", {}, "read as ANSI, so its accented letters", "caf\xC3\xA9\n"},
+        {"#SITE\ncaf\xC3\xA9\n", {"--encoding=ansi"}, "", "caf\xC3\xA9\n"},
+        {"#SITE\n" + ddom, {}, "a.lst:2: the code 8C63 is the Hangul syllable \xEB\x98\xA0 of code page 949", ddom},
+        {"#SITE\n" + ddom, {"--encoding=ansi"}, "--encoding=cp949", ddom},
+        {"#SITE\n" + ddom, {"--encoding=cp949"}, "", "&#46624;\xB9\xE6 x\n"},
+        {testsupport::bom + "#SITE\n\xEB\x98\xA0 x\n", {"--encoding=cp949"}, "", "&#46624; x\n"},  // a mark decides
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        int encoding = -1;
+        auto lines = readAll(c.bytes, &err, c.options, &encoding);
+        const std::string name = ::testing::PrintToString(c.bytes) + " " + ::testing::PrintToString(c.options);
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[1].text, c.secondLine) << name;
+        const std::size_t warning = err.find("tester: warning: ");
+        if (c.warning.empty()) {
+            EXPECT_EQ(warning, std::string::npos) << name << "\n" << err;
+        } else {
+            EXPECT_NE(err.find(c.warning), std::string::npos) << name << "\n" << err;
+            EXPECT_EQ(err.find("tester: warning: ", warning + 1), std::string::npos) << name << "\n" << err;
+        }
     }
 }
 

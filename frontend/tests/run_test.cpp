@@ -54,13 +54,15 @@ TEST(Run, CommandLineCases) {
         {{"--verbose"}, false, frontend::exitUsage, "", "tester: error: unknown option '--verbose'\n" + usage, ""},
         {{"tour", "-x"}, false, frontend::exitUsage, "", "tester: error: unknown option '-x'\n" + usage, "tour"},
         {{"--encoding"}, false, frontend::exitUsage, "",
-         "tester: error: option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+         "tester: error: option '--encoding' needs a value: --encoding=ansi, --encoding=utf-8 or "
+         "--encoding=cp949\n" + usage, ""},
         {{"--encoding=latin1", "tour"}, false, frontend::exitUsage, "",
-         "tester: error: unknown encoding 'latin1': give --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+         "tester: error: unknown encoding 'latin1': give --encoding=ansi, --encoding=utf-8 or --encoding=cp949\n" + usage, ""},
         {{"--encoding=utf-8"}, false, frontend::exitUsage, "", "tester: error: no list file given\n" + usage, "",
          ListEncoding::utf8},
         {{"--encoding=utf-8", "my", "tour"}, true, frontend::exitOk, started, "", "my tour", ListEncoding::utf8},
         {{"tour", "--encoding=ansi"}, true, frontend::exitOk, started, "", "tour", ListEncoding::ansi},
+        {{"--encoding=cp949", "tour"}, true, frontend::exitOk, started, "", "tour", ListEncoding::cp949},
         // After "--" every argument is part of the path; "-" alone is an argument.
         {{"--", "--help", "-x"}, true, frontend::exitOk, started, "", "--help -x"},
         {{"-", "--", "--"}, true, frontend::exitOk, started, "", "- --"},
@@ -86,7 +88,7 @@ TEST(Run, CommandLineCases) {
 
 TEST(Run, HelpNamesTheOptionsTheExitStatusesAndTheManual) {
     Begun b = begin({"--help"});
-    for (const char* part : {"--encoding=ansi|utf-8", "--version", "-h, --help", "Exit status:", "  2  usage",
+    for (const char* part : {"--encoding=ansi|utf-8|cp949", "--version", "-h, --help", "Exit status:", "  2  usage",
                              "tester(1)", "docs/"})
         EXPECT_NE(b.out.find(part), std::string::npos) << part << "\n" << b.out;
 }
