@@ -53,6 +53,13 @@ void watchStdout(const char* command) {
     stdoutCommand = command;
 }
 
+}  // namespace
+
+// "/?" asks for the help on Windows, as every Windows command takes it.
+bool isWindowsHelp(const std::string& arg) { return platform::windows && arg == "/?"; }
+
+namespace {
+
 // The usage line without the blank line and blanks around it.
 std::string usageLine(const char* usage) {
     std::string_view text(usage);
@@ -68,6 +75,10 @@ bool Run::readOptions(bool& help, bool& version) {
     bool first = true;
     bool optionsEnd = false;
     for (const std::string& arg : args_) {
+        if (!optionsEnd && isWindowsHelp(arg)) {
+            help = true;
+            continue;
+        }
         if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             if (arg == "--") {
                 optionsEnd = true;
@@ -264,6 +275,7 @@ std::vector<std::vector<std::string>> runsOfCommandLine(const std::vector<std::s
     std::vector<std::string> names;
     bool optionsEnd = false;
     for (const std::string& arg : args) {
+        if (!optionsEnd && isWindowsHelp(arg)) return {args};
         if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             if (arg == "--") optionsEnd = true;
             else if (arg == "--help" || arg == "-h" || arg == "--version") return {args};

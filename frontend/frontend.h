@@ -116,6 +116,9 @@ private:
     int status_ = exitOk;
 };
 
+// True for "/?", which asks for the help on Windows (elsewhere it is a path).
+bool isWindowsHelp(const std::string& arg);
+
 // ---- several lists at once ---------------------------------------------------
 
 // The argument lists of the runs that a command line stands for.  The

@@ -95,7 +95,22 @@ void ListFile::warnAboutEncoding(const textconv::ListFindings& found, textconv::
     }
 }
 
-void ListFile::reportNotFound() { run_.error("%s", failure_.c_str()); }
+void ListFile::reportNotFound() {
+    // A list that is there under a name an editor easily gives it: saved by
+    // Notepad as .txt (Windows hides the second extension of NAME.lst.txt),
+    // or with the extension in capitals where names are told by their case.
+    std::string advice;
+    if (platform::fileType(listPath_) == platform::FileType::missing) {
+        const std::size_t dot = lastExtensionDot(listPath_);
+        const std::string stem = listPath_.substr(0, dot);
+        for (const std::string& other : {stem + ".txt", listPath_ + ".txt", stem + ".LST"}) {
+            if (other == listPath_ || platform::fileType(other) != platform::FileType::regular) continue;
+            advice = "; " + other + " is there: if it is the list, rename it to " + std::string(lastComponent(listPath_));
+            break;
+        }
+    }
+    run_.error("%s%s", failure_.c_str(), advice.c_str());
+}
 
 bool ListFile::nextLine(std::string& line) {
     for (;;) {

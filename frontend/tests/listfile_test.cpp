@@ -185,21 +185,52 @@ TEST(ListFile, EncodingSlipsGetAWarning) {
     }
 }
 
-TEST(ListFile, MissingListFailsTheRun) {
-    testsupport::TempDir dir;
-    frontend::Run run(info, 1, argv);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    ListFile list(run, dir / "none.lst", dir / "none.asc");
-    EXPECT_FALSE(list.open());
-    EXPECT_TRUE(list.notFound());
-    // The program prints its own line; the list file prints nothing of its own
-    // until asked why.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(run.exitStatus(), exitFailed);
-    list.reportNotFound();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("error: cannot open the list file " + (dir / "none.lst")), std::string::npos) << err;
+// A missing list fails the run; a file beside it that is plainly the list
+// under another name is named in the error, with what to rename.
+TEST(ListFile, MissingListFailsTheRunAndNamesTheListUnderAnotherName) {
+    struct Case {
+        std::string present;  // a file beside the missing none.lst, or ""
+        std::string advice;   // the end of the error line
+    } cases[] = {
+        {"", ": No such file or directory\n"},
+        {"none.txt", "; none.txt is there: if it is the list, rename it to none.lst\n"},
+        {"none.lst.txt", "; none.lst.txt is there: if it is the list, rename it to none.lst\n"},
+        {"other.txt", ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        if (!c.present.empty()) testsupport::writeFile(dir / c.present, "#SITE\n");
+        frontend::Run run(info, 1, argv);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        ListFile list(run, dir / "none.lst", dir / "none.asc");
+        EXPECT_FALSE(list.open());
+        EXPECT_TRUE(list.notFound());
+        // The program prints its own line; the list file prints nothing of its own
+        // until asked why.
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(run.exitStatus(), exitFailed);
+        list.reportNotFound();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("tester: error: cannot open the list file " + (dir / "none.lst"), 0), 0u) << err;
+        std::string advice = c.advice;
+        if (advice[0] == ';') advice = "; " + (dir / advice.substr(2));
+        EXPECT_TRUE(err.ends_with(advice)) << err;
+    }
+    // NAME.LST where names are told by their case (elsewhere it is the list itself).
+    if (!testsupport::onWindows) {
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "none.LST", "#SITE\n");
+        frontend::Run run(info, 1, argv);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        ListFile list(run, dir / "none.lst", dir / "none.asc");
+        EXPECT_FALSE(list.open());
+        list.reportNotFound();
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.ends_with("none.LST is there: if it is the list, rename it to none.lst\n")) << err;
+    }
 }
 
 }  // namespace

@@ -86,6 +86,16 @@ TEST(Run, CommandLineCases) {
     }
 }
 
+// "/?" is the help on Windows, and a path elsewhere.
+TEST(Run, SlashQuestionMarkIsTheHelpOnWindows) {
+    Begun b = begin({"/?"});
+    EXPECT_EQ(b.goesOn, !testsupport::onWindows);
+    EXPECT_EQ(b.out.rfind("Usage: Tester <List>\n", 0) == 0, testsupport::onWindows) << b.out;
+    if (!testsupport::onWindows) {
+        EXPECT_EQ(b.argument, "/?");
+    }
+}
+
 TEST(Run, HelpNamesTheOptionsTheExitStatusesAndTheManual) {
     Begun b = begin({"--help"});
     for (const char* part : {"--encoding=ansi|utf-8|cp949", "--version", "-h, --help", "Exit status:", "  2  usage",
