@@ -3,6 +3,7 @@
 // and a list file that the run would write or delete.
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,47 @@ TEST_P(SharedBehaviour, SeveralListsAreConvertedInTurn) {
                 if (!(firstFails && site == std::string("one") && o.name == blocked.name)) {
                     EXPECT_FALSE(untouched(dir / site, o)) << site << "/" << o.name << "\n" << diagnostics(r);
                 }
+    }
+}
+
+// Two runs at once on the same list (a double click twice): each gets
+// scratch files of its own, nothing of the editor's is lost, and every
+// output is whole and the result of one run, the same as a run alone
+// writes.  Started together many times, as the timing differs from try to
+// try; bounded, as each try is two short runs.
+TEST_P(SharedBehaviour, TwoRunsAtOnceOnOneList) {
+    const ProgramCase& p = GetParam();
+    std::vector<std::string> alone;
+    std::vector<std::string> names;
+    {
+        TempDir dir;
+        testsupport::laySite(p, dir.path(), true);
+        names = testsupport::listDir(dir.path());
+        const Result r = run({p.argument}, dir.path());
+        ASSERT_EQ(r.status, 0) << diagnostics(r);
+        for (const ProgramOutput& o : p.outputs) alone.push_back(testsupport::readFile(dir / o.name));
+    }
+    const int tries = testsupport::onWindows ? 5 : 20;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        TempDir dir;
+        const std::string list = testsupport::laySite(p, dir.path(), true);
+        Result first, second;
+        std::thread other([&] { second = run({p.argument}, dir.path()); });
+        first = run({p.argument}, dir.path());
+        other.join();
+        for (const Result* r : {&first, &second}) {
+            EXPECT_EQ(r->status, 0) << diagnostics(*r);
+            // A run that had to take other scratch names says so, and says nothing else.
+            if (!r->err.empty()) {
+                EXPECT_EQ(r->err.rfind(std::string(p.name) + ": note: ", 0), 0u) << r->err;
+                EXPECT_NE(r->err.find("this run's scratch file is "), std::string::npos) << r->err;
+            }
+        }
+        EXPECT_EQ(testsupport::readFile(dir / p.listName), list);
+        EXPECT_EQ(testsupport::listDir(dir.path()), names);  // no scratch or partial file is left
+        for (std::size_t i = 0; i < p.outputs.size(); ++i)
+            EXPECT_EQ(testsupport::readFile(dir / p.outputs[i].name), alone[i]) << p.outputs[i].name;
     }
 }
 
