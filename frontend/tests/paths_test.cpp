@@ -93,6 +93,8 @@ TEST(Paths, FreeFileNameNeverTakesAnExistingOne) {
         {"Tour.tmp", {"Tour.tmp@"}, "Tour-1.tmp"},
     };
     for (const Case& c : cases) {
+        // A link to nothing needs a symbolic link, which Windows keeps for the privileged.
+        if (testsupport::onWindows && c.taken.size() == 1 && c.taken[0].ends_with("@")) continue;
         testsupport::TempDir dir;
         std::filesystem::create_directory(testsupport::fsPath(dir / "a.b"));
         for (const std::string& t : c.taken) {
@@ -100,7 +102,6 @@ TEST(Paths, FreeFileNameNeverTakesAnExistingOne) {
             else if (t.ends_with("@")) testsupport::linkFile(dir / "nothing", dir / t.substr(0, t.size() - 1));
             else testsupport::writeFile(dir / t, "taken");
         }
-        if (testsupport::onWindows && c.taken.size() == 1 && c.taken[0].ends_with("@")) continue;
         std::string path = dir / c.asked;
         ASSERT_EQ(createFreeFile(path), 0) << c.asked;
         EXPECT_EQ(path, dir / c.created) << c.asked;
