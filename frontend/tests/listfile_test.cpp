@@ -179,7 +179,9 @@ TEST(ListFile, EncodingSlipsGetAWarning) {
         if (c.warning.empty()) {
             EXPECT_EQ(warning, std::string::npos) << name << "\n" << err;
         } else {
-            EXPECT_NE(err.find(c.warning), std::string::npos) << name << "\n" << err;
+            // Standard error as the platform writes it (ANSI on Windows, where
+            // the syllable is a numeric reference).
+            EXPECT_NE(err.find(testsupport::consoleBytes(c.warning)), std::string::npos) << name << "\n" << err;
             EXPECT_EQ(err.find("tester: warning: ", warning + 1), std::string::npos) << name << "\n" << err;
         }
     }
