@@ -54,6 +54,13 @@ void watchStdout(const char* command) {
     stdoutCommand = command;
 }
 
+}  // namespace
+
+// "/?" asks for the help on Windows, as every Windows command takes it.
+bool isWindowsHelp(const std::string& arg) { return platform::windows && arg == "/?"; }
+
+namespace {
+
 // The usage line without the blank line and blanks around it.
 std::string usageLine(const char* usage) {
     std::string_view text(usage);
@@ -69,6 +76,10 @@ bool Run::readOptions(bool& help, bool& version) {
     bool first = true;
     bool optionsEnd = false;
     for (const std::string& arg : args_) {
+        if (!optionsEnd && isWindowsHelp(arg)) {
+            help = true;
+            continue;
+        }
         if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             if (arg == "--") {
                 optionsEnd = true;
@@ -82,12 +93,15 @@ bool Run::readOptions(bool& help, bool& version) {
                     listEncoding_ = ListEncoding::ansi;
                 } else if (value == "utf-8" || value == "UTF-8" || value == "utf8" || value == "UTF8") {
                     listEncoding_ = ListEncoding::utf8;
+                } else if (value == "cp949" || value == "CP949") {
+                    listEncoding_ = ListEncoding::cp949;
                 } else {
-                    usageError("unknown encoding '%s': give --encoding=ansi or --encoding=utf-8", value.c_str());
+                    usageError("unknown encoding '%s': give --encoding=ansi, --encoding=utf-8 or --encoding=cp949",
+                               value.c_str());
                     return false;
                 }
             } else if (arg == "--encoding") {
-                usageError("option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8");
+                usageError("option '--encoding' needs a value: --encoding=ansi, --encoding=utf-8 or --encoding=cp949");
                 return false;
             } else {
                 usageError("unknown option '%s'", arg.c_str());
@@ -129,16 +143,21 @@ void Run::printHelp() const {
     textconv::printConsole(
         "\n"
         "Options:\n"
-        "  --encoding=ansi|utf-8  read a list file that has no byte-order mark as ANSI\n"
-        "                         (EUC-KR) or as UTF-8; without it, such a file is read\n"
-        "                         as UTF-8 when it is valid UTF-8 holding Korean or other\n"
-        "                         characters of three or more bytes, else as ANSI\n"
+        "  --encoding=ansi|utf-8|cp949\n"
+        "                         read a list file that has no byte-order mark as ANSI\n"
+        "                         (KS X 1001), as UTF-8, or as code page 949 (the ANSI\n"
+        "                         of a Korean Windows, with all 11,172 Hangul syllables);\n"
+        "                         without it, such a file is read as UTF-8 when it is\n"
+        "                         valid UTF-8 holding Korean or other characters of three\n"
+        "                         or more bytes, else as ANSI\n"
         "  -h, --help             show this help and end\n"
-        "  --version              show the name and version and end\n"
+        "  --version              show the command, package version and banner, and end\n"
         "  --                     every argument after it is part of the path\n"
         "\n"
         "The arguments that are not options are joined with one blank, so a path with\n"
-        "blanks may be given unquoted.  Diagnostics go to standard error.\n"
+        "blanks may be given unquoted.  When the joined name names nothing but each\n"
+        "argument names a list or a folder (several lists dropped on the program), each\n"
+        "is converted in turn, with the options given.  Diagnostics go to standard error.\n"
         "\n"
         "Exit status:\n"
         "  0  every output was written\n"
@@ -152,7 +171,11 @@ void Run::printHelp() const {
 bool Run::begin() {
     watchStdout(info_.command);
     if (args_.empty()) {
+        // The usage goes to standard output as it always did; the reason
+        // goes to standard error like every other failure's.
         textconv::writeConsole(stdout, info_.usage);
+        std::fflush(stdout);
+        textconv::writeConsole(stderr, std::string(info_.command) + ": error: no list file given\n");
         status_ = exitUsage;
         return false;
     }
@@ -166,6 +189,7 @@ bool Run::begin() {
     if (version) {
         const char* banner = info_.banner;
         while (*banner == '\n') ++banner;
+        textconv::printConsole("%s (%s) %s\n", info_.command, settings::packageName, settings::version);
         textconv::writeConsole(stdout, std::string(banner) + "\n");
         return false;
     }
@@ -238,6 +262,61 @@ void Run::refuse(const char* format, ...) {
 
 void Run::markFailed() {
     if (status_ == exitOk) status_ = exitFailed;
+}
+
+namespace {
+
+bool namesSomething(const std::string& path) {
+    return platform::fileType(path) != platform::FileType::missing ||
+           platform::fileType(path + ".lst") != platform::FileType::missing;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> runsOfCommandLine(const std::vector<std::string>& args) {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+    bool optionsEnd = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnd && isWindowsHelp(arg)) return {args};
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") optionsEnd = true;
+            else if (arg == "--help" || arg == "-h" || arg == "--version") return {args};
+            else options.push_back(arg);
+            continue;
+        }
+        names.push_back(arg);
+    }
+    if (names.size() < 2) return {args};
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+    if (namesSomething(joined)) return {args};
+    for (const std::string& name : names)
+        if (name.empty() || !namesSomething(name)) return {args};
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& name : names) {
+        std::vector<std::string> run = options;
+        run.push_back("--");
+        run.push_back(name);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+int runEach(int argc, char** argv, int (*runOnce)(int argc, char** argv)) {
+    const std::vector<std::vector<std::string>> runs = runsOfCommandLine(platform::arguments(argc, argv));
+    if (runs.size() == 1) return runOnce(argc, argv);
+    int worst = exitOk;
+    for (std::vector<std::string> run : runs) {
+        // The arguments in UTF-8, as the run reads a command line that is
+        // not the process's own.
+        std::vector<char*> runArgv{argv[0]};
+        for (std::string& arg : run) runArgv.push_back(arg.data());
+        runArgv.push_back(nullptr);
+        const int status = runOnce(static_cast<int>(run.size() + 1), runArgv.data());
+        if (status > worst) worst = status;
+    }
+    return worst;
 }
 
 // Paths and command-line texts are UTF-8 inside the programs on every

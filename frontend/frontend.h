@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "textconv/textconv.h"
 #include "textconv/textfile.h"
 
 namespace frontend {
@@ -32,6 +33,7 @@ enum class ListEncoding {
     guess,  // UTF-8 when it is valid UTF-8 with a three- or four-byte sequence, else ANSI
     ansi,
     utf8,
+    cp949,  // code page 949: ANSI with the Hangul syllables it adds to KS X 1001
 };
 
 // One run of a converter: console lines, diagnostics and the exit status.
@@ -39,8 +41,9 @@ class Run {
 public:
     Run(const ProgramInfo& info, int argc, char** argv);
 
-    // Reads the options and handles no argument (usage, status 2), --help/-h
-    // (help, status 0), --version (banner line, status 0) and a usage error
+    // Reads the options and handles no argument (usage, an error line,
+    // status 2), --help/-h (help, status 0), --version (the command, package
+    // and version, then the banner line; status 0) and a usage error
     // (message and usage on standard error, status 2); otherwise prints the
     // banner and the credit line and returns true.  From here on standard
     // output that cannot be written makes the run fail with a message at
@@ -113,6 +116,25 @@ private:
     int status_ = exitOk;
 };
 
+// True for "/?", which asks for the help on Windows (elsewhere it is a path).
+bool isWindowsHelp(const std::string& arg);
+
+// ---- several lists at once ---------------------------------------------------
+
+// The argument lists of the runs that a command line stands for.  The
+// arguments that are not options are joined into one name, as a path with
+// blanks may be given unquoted; but when that name names nothing and each
+// of two or more such arguments names an existing file or folder (or NAME
+// with ".lst" exists), as when Explorer passes each dropped list on its
+// own, each is a run of its own: the options, "--", then that argument.
+// Otherwise the one run gets the arguments as given.  --help, -h and
+// --version always make one run.
+std::vector<std::vector<std::string>> runsOfCommandLine(const std::vector<std::string>& args);
+
+// A program's main: runs runOnce once for each run of the command line, in
+// order, and returns the worst exit status of them.
+int runEach(int argc, char** argv, int (*runOnce)(int argc, char** argv));
+
 // ---- texts -------------------------------------------------------------------
 
 // A text taken from the command line as ANSI, for an output: it comes out of
@@ -168,6 +190,16 @@ StemNames stemNames(const std::string& argument);
 
 bool removeFile(const std::string& path);
 
+// Creates an empty scratch file where no file was: at path, or when that
+// name is taken (by a file, a folder or a link, the editor's or another
+// run's), at the first free name of the form NAME-1.EXT, NAME-2.EXT, ...
+// The name is taken by creating the file only if it is new, so two runs
+// never share one.  path becomes the name created.  Returns 0, or an errno
+// value when no name could be created.
+int createFreeFile(std::string& path);
+// The note that a scratch name was taken and another one is used.
+void noteScratchTaken(Run& run, const std::string& asked, const std::string& used);
+
 // ---- the list file -----------------------------------------------------------
 
 // Lines of list files are read in pieces of at most this many bytes.
@@ -216,9 +248,14 @@ public:
     const std::string& listPath() const { return listPath_; }
 
 private:
+    // Warnings about a list file without a byte-order mark that may not be
+    // read as its editor meant it.
+    void warnAboutEncoding(const textconv::ListFindings& found, textconv::WithoutBom withoutBom);
+
     Run& run_;
     std::string listPath_;
     std::string scratchPath_;
+    std::string scratchUsed_;  // the scratch list this run created, if any
     int encoding_ = -1;
     textconv::TextReader reader_;
     long lineNumber_ = 0;
@@ -236,15 +273,19 @@ private:
 bool writeDirect(Run& run, const std::string& path,
                  const std::function<void(textconv::TextWriter&)>& write);
 
-// The output scratch file of a run, reused for each converted output.
+// The output scratch file of a run, reused for each converted output.  It
+// is created where no file was (at scratchPath, or at a free name beside it
+// when that is taken, with a note), so a file the run did not make is never
+// written or removed.
 class ScratchOutput {
 public:
     ScratchOutput(Run& run, std::string scratchPath);
     ~ScratchOutput();
 
-    // Creates the scratch file anew, fills it with write() and closes it.
-    // False when it could not be written (an error line is printed) or when
-    // write() returned false (nothing is printed; what was written stays).
+    // Creates the scratch file (or empties the one this run created), fills
+    // it with write() and closes it.  False when it could not be written (an
+    // error line is printed) or when write() returned false (nothing is
+    // printed; what was written stays).
     bool write(const std::function<bool(textconv::TextWriter&)>& write);
     // Converts the scratch file into outputPath and prints the library's
     // lines.  False when the conversion failed (a description of a failure
@@ -252,11 +293,17 @@ public:
     // marked failed.  The caller prints its own success or error line.
     bool convertTo(const std::string& outputPath);
 
+    // Removes the scratch file when this run created it.
     void remove();
+    // The scratch file's name: the one asked for, or the free name used
+    // when that was taken.
+    const std::string& path() const { return path_; }
 
 private:
     Run& run_;
     std::string scratchPath_;
+    std::string path_;
+    bool created_ = false;
 };
 
 }  // namespace frontend

@@ -21,14 +21,20 @@ bool ListFile::open() {
     // A file without a byte-order mark is read as asked, or as the library
     // guesses it: UTF-8 when it is valid UTF-8 with a three- or four-byte
     // sequence, which Korean text in UTF-8 always has.
-    const textconv::WithoutBom withoutBom = run_.listEncoding() == ListEncoding::ansi   ? textconv::WithoutBom::ansi
-                                            : run_.listEncoding() == ListEncoding::utf8 ? textconv::WithoutBom::utf8
-                                                                                        : textconv::WithoutBom::guess;
+    textconv::WithoutBom withoutBom = textconv::WithoutBom::guess;
+    switch (run_.listEncoding()) {
+    case ListEncoding::guess: break;
+    case ListEncoding::ansi: withoutBom = textconv::WithoutBom::ansi; break;
+    case ListEncoding::utf8: withoutBom = textconv::WithoutBom::utf8; break;
+    case ListEncoding::cp949: withoutBom = textconv::WithoutBom::cp949; break;
+    }
+    textconv::ListFindings findings;
     bool utf8WithoutBom = false;
     std::string failure;
     errno = 0;
+    scratchUsed_.clear();
     encoding_ = textconv::normaliseListFile(listPath_.c_str(), scratchPath_.c_str(), &failure, withoutBom,
-                                            &utf8WithoutBom);
+                                            &utf8WithoutBom, createFreeFile, &scratchUsed_, &findings);
     const int err = errno;
     if (encoding_ == textconv::listNotFound) {
         if (failure.empty()) failure = "cannot open the list file " + listPath_ + ": " + std::strerror(err ? err : ENOENT);
@@ -41,15 +47,19 @@ bool ListFile::open() {
         run_.say("Scratch File Creation Error: %d\n", encoding_);
         if (failure.empty()) failure = "cannot create the scratch list " + scratchPath_ + ": " + std::strerror(err ? err : EIO);
         run_.error("%s", failure.c_str());
-        removeFile(scratchPath_);  // a scratch list that could not be written whole
+        // A scratch list of this run's that could not be written whole.
+        if (!scratchUsed_.empty()) removeFile(scratchUsed_);
+        scratchUsed_.clear();
         return false;
     }
+    if (!scratchUsed_.empty() && scratchUsed_ != scratchPath_) noteScratchTaken(run_, scratchPath_, scratchUsed_);
     run_.say("Text Encoding of LST file: %d [0:ANSI 1:UTF-8 2:UTF-16(BE) 3:UTF-16(LE)]\n", encoding_);
     if (utf8WithoutBom && withoutBom == textconv::WithoutBom::guess)
         run_.note("%s has no byte-order mark; it is read as UTF-8 (give --encoding=ansi to read it as ANSI)",
                   listPath_.c_str());
-    scratchWritten_ = encoding_ > textconv::encodingAnsi;
-    const std::string& text = scratchWritten_ ? scratchPath_ : listPath_;
+    warnAboutEncoding(findings, withoutBom);
+    scratchWritten_ = !scratchUsed_.empty();
+    const std::string& text = scratchWritten_ ? scratchUsed_ : listPath_;
     if (!reader_.open(text)) {
         run_.error("cannot read %s: %s", text.c_str(), std::strerror(errno));
         close();
@@ -58,7 +68,49 @@ bool ListFile::open() {
     return true;
 }
 
-void ListFile::reportNotFound() { run_.error("%s", failure_.c_str()); }
+void ListFile::warnAboutEncoding(const textconv::ListFindings& found, textconv::WithoutBom withoutBom) {
+    if (found.notUtf8Line != 0 && encoding_ == textconv::encodingUtf8) {
+        run_.warningAt(listPath_, found.notUtf8Line,
+                       "the line is not UTF-8, so its text comes out garbled: save the list as UTF-8 with a "
+                       "byte-order mark, or leave out --encoding=utf-8 if the list is ANSI");
+    } else if (found.notUtf8Line != 0) {
+        run_.warningAt(listPath_, found.notUtf8Line,
+                       "the list looks like UTF-8 without a byte-order mark, but this line is not UTF-8, so the "
+                       "whole list is read as ANSI and its Korean text comes out garbled: retype the text of this "
+                       "line and save the list as UTF-8 with a byte-order mark");
+    }
+    if (found.twoByteUtf8 && withoutBom == textconv::WithoutBom::guess)
+        run_.warning("%s: the list is UTF-8 without a byte-order mark and is read as ANSI, so its accented "
+                     "letters and other characters of two UTF-8 bytes come out wrong: give --encoding=utf-8, or "
+                     "save the list as UTF-8 with a byte-order mark",
+                     listPath_.c_str());
+    if (found.cp949Count != 0) {
+        char syllable[4];
+        const int length = textconv::utf8Encode(found.cp949Character, syllable);
+        run_.warningAt(listPath_, found.cp949Line,
+                       "the code %04X is the Hangul syllable %.*s of code page 949, which KS X 1001 lacks, so it "
+                       "does not come out as that syllable (%ld such codes in the list): save the list as UTF-8, "
+                       "or give --encoding=cp949",
+                       found.cp949Code, length, syllable, found.cp949Count);
+    }
+}
+
+void ListFile::reportNotFound() {
+    // A list that is there under a name an editor easily gives it: saved by
+    // Notepad as .txt (Windows hides the second extension of NAME.lst.txt),
+    // or with the extension in capitals where names are told by their case.
+    std::string advice;
+    if (platform::fileType(listPath_) == platform::FileType::missing) {
+        const std::size_t dot = lastExtensionDot(listPath_);
+        const std::string stem = listPath_.substr(0, dot);
+        for (const std::string& other : {stem + ".txt", listPath_ + ".txt", stem + ".LST"}) {
+            if (other == listPath_ || platform::fileType(other) != platform::FileType::regular) continue;
+            advice = "; " + other + " is there: if it is the list, rename it to " + std::string(lastComponent(listPath_));
+            break;
+        }
+    }
+    run_.error("%s%s", failure_.c_str(), advice.c_str());
+}
 
 bool ListFile::nextLine(std::string& line) {
     for (;;) {
@@ -68,6 +120,10 @@ bool ListFile::nextLine(std::string& line) {
         }
         lineNumber_ = nextLineNumber_;
         bool continued = midLine_;
+        // A piece that ends without a line feed before the piece limit ends
+        // the file: a last line without a line end (as Notepad saves a file)
+        // is read as if it had one, so it is kept or skipped as any line is.
+        if (line.back() != '\n' && line.size() < listPieceBytes) line += '\n';
         bool complete = line.back() == '\n';
         midLine_ = !complete;
         if (complete) ++nextLineNumber_;
@@ -98,7 +154,7 @@ void ListFile::warnAt(long line, const char* format, ...) {
 
 void ListFile::close() {
     reader_.close();
-    if (scratchWritten_) removeFile(scratchPath_);
+    if (scratchWritten_) removeFile(scratchUsed_);
     scratchWritten_ = false;
 }
 

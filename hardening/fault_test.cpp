@@ -6,12 +6,14 @@
 // Faults that work as root too (the tests run as root in CI): a file or
 // folder standing where a file is to be written, a symlink to /dev/full
 // (every write fails with ENOSPC, and the library never replaces a device
-// by a file), a folder without write permission entered by a process that
-// has dropped root's privileges, and a list file that is a FIFO and
-// vanishes after the normalisation has read it.
+// by a file), a limit on the size of the files a run writes, a folder
+// without write permission entered by a process that has dropped root's
+// privileges, and a list file that is a FIFO and vanishes after the
+// normalisation has read it.
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,43 +103,83 @@ std::string diagnostics(const testsupport::Result& r) { return "stdout:\n" + r.o
 
 class Faults : public ::testing::TestWithParam<Program> {};
 
-// The scratch list cannot be created (a folder stands there) or cannot be
-// written (disk full): the run ends before any output is touched.
-TEST_P(Faults, ScratchListNotWritable) {
-    const Program& p = GetParam();
-    for (bool fullDisk : {false, true}) {
-        SCOPED_TRACE(fullDisk ? "disk full" : "folder in the way");
-        Site site(p, true);
-        site.block(p.scratchList, fullDisk);
-        testsupport::Result r = site.run();
-        EXPECT_EQ(r.status, 1) << diagnostics(r);
-        EXPECT_NE(r.out.find("Scratch File Creation Error: -2\n"), std::string::npos) << diagnostics(r);
-        EXPECT_NE(r.err.find(std::string(p.name) + ": error: "), std::string::npos) << diagnostics(r);
-        // The message names the reason (it once named a stale one).
-        EXPECT_NE(r.err.find(fullDisk ? "No space left on device" : "Is a directory"), std::string::npos)
-            << diagnostics(r);
-        for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
-        site.checkSafe();
+// Runs the program with a limit on the size of the files it writes (every
+// write beyond limit bytes fails with EFBIG, as on a full disk); its
+// standard output and error go through pipes, which the limit does not
+// touch.
+testsupport::Result runWithFileSizeLimit(const Program& p, const std::string& cwd, rlim_t limit) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const rlimit size{limit, limit};
+        signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the program
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
+            chdir(cwd.c_str()) != 0)
+            _exit(126);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        const std::string program = testsupport::programPath(p.name);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(p.argument.c_str()), nullptr};
+        execv(program.c_str(), argv);
+        _exit(127);
     }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        close(fd);
+        return text;
+    };
+    testsupport::Result r;
+    r.out = drain(outPipe[0]);  // the lines of a run fit in a pipe's buffer
+    r.err = drain(errPipe[0]);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return r;
 }
 
-// The output scratch file cannot be created or written: no converted output
-// is touched.
+// The scratch list cannot be written whole (the disk is full): the run ends
+// before any output is touched, and no scratch list is left.  (A file or
+// folder already at the scratch list's name is not a failure: the run takes
+// a free name, as the shared behaviour tests show.)
+TEST_P(Faults, ScratchListNotWritable) {
+    const Program& p = GetParam();
+    Site site(p, true);
+    const std::vector<std::string> before = testsupport::listDir(site.dir());
+    testsupport::Result r = runWithFileSizeLimit(p, site.dir(), 16);
+    EXPECT_EQ(r.status, 1) << diagnostics(r);
+    EXPECT_NE(r.out.find("Scratch File Creation Error: -2\n"), std::string::npos) << diagnostics(r);
+    // The message names the reason (it once named a stale one).
+    EXPECT_NE(r.err.find(std::string(p.name) + ": error: cannot write " + p.scratchList + ": File too large"),
+              std::string::npos)
+        << diagnostics(r);
+    for (const Output& o : p.outputs) EXPECT_TRUE(site.untouched(o)) << o.name;
+    EXPECT_EQ(testsupport::listDir(site.dir()), before);
+    site.checkSafe();
+}
+
+// The output scratch file cannot be written whole (the disk is full): no
+// converted output is touched.
 TEST_P(Faults, OutputScratchNotWritable) {
     const Program& p = GetParam();
-    for (bool fullDisk : {false, true}) {
-        SCOPED_TRACE(fullDisk ? "disk full" : "folder in the way");
-        Site site(p, true);
-        site.block(p.outputScratch, fullDisk);
-        testsupport::Result r = site.run();
-        EXPECT_EQ(r.status, 1) << diagnostics(r);
-        EXPECT_NE(r.err.find(std::string(p.name) + ": error: "), std::string::npos) << diagnostics(r);
-        for (const Output& o : p.outputs)
-            if (o.converted) {
-                EXPECT_TRUE(site.untouched(o)) << o.name;
-            }
-        site.checkSafe();
-    }
+    Site site(p, false);
+    testsupport::Result r = runWithFileSizeLimit(p, site.dir(), 16);
+    EXPECT_EQ(r.status, 1) << diagnostics(r);
+    EXPECT_NE(r.err.find(std::string(p.name) + ": error: cannot write " + p.outputScratch + ": File too large"),
+              std::string::npos)
+        << diagnostics(r);
+    for (const Output& o : p.outputs)
+        if (o.converted) {
+            EXPECT_TRUE(site.untouched(o)) << o.name;
+        }
+    EXPECT_FALSE(fs::exists(site.path(p.outputScratch))) << "a scratch file cut short is left";
+    site.checkSafe();
 }
 
 // One output cannot be created (a folder stands at its name) or written

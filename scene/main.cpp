@@ -1,5 +1,6 @@
 // Vistacraft: a scene script becomes the krpano scene XML of a tour, its two
 // HTML pages and the loader XML.
+#include "frontend/frontend.h"
 #include "scene/vistacraft.h"
 
-int main(int argc, char** argv) { return scene::runVistacraft(argc, argv); }
+int main(int argc, char** argv) { return frontend::runEach(argc, argv, scene::runVistacraft); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "textconv/fastpath.h"
+#include "textconv/ksx_tables.h"
 #include "textconv/lookup.h"
 #include "platform/platform.h"
 #include "textconv/textconv.h"
@@ -357,6 +358,134 @@ private:
     bool longSequence_ = false;
 };
 
+// Looks at a list file without a byte-order mark, fed in blocks: where it
+// stops being UTF-8 and which UTF-8 sequences it holds (checking on after a
+// byte that breaks the form, from the next byte that may begin a
+// character), and, read as ANSI, the code page 949 syllables outside
+// KS X 1001 that it holds.
+class ListScan {
+public:
+    void feed(const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char b = p[i];
+            utf8Byte(b);
+            ansiByte(b);
+            if (b == '\n') ++line_;
+        }
+    }
+    void finish() {
+        if (need_ > 0) broken();  // a sequence cut off at the end
+        need_ = 0;
+    }
+
+    bool validUtf8() const { return brokenBytes_ == 0; }
+    bool hasLongSequence() const { return longSequences_ > 0; }
+    bool hasTwoByteSequence() const { return twoByteSequences_ > 0; }
+    // Mostly UTF-8: more well-formed three- and four-byte sequences than
+    // bytes that break the form.  EUC-KR text forms such a sequence only by
+    // chance (a Hanja code's lead byte E0-EF before two bytes A1-BF), and
+    // its Hangul leads B0-C8 break the form nearly everywhere.
+    bool mostlyUtf8() const { return longSequences_ > brokenBytes_; }
+    long firstBrokenLine() const { return brokenLine_; }
+
+    void cp949Findings(ListFindings& f) const {
+        f.cp949Line = cp949Line_;
+        f.cp949Code = cp949Code_;
+        f.cp949Character = cp949Character_;
+        f.cp949Count = cp949Count_;
+    }
+
+private:
+    void broken() {
+        ++brokenBytes_;
+        if (brokenLine_ == 0) brokenLine_ = line_;
+    }
+    void utf8Byte(unsigned char b) {
+        if (need_ > 0) {
+            unsigned char lo = 0x80, hi = 0xBF;
+            if (first_ == 0xE0) lo = 0xA0;
+            else if (first_ == 0xED) hi = 0x9F;
+            else if (first_ == 0xF0) lo = 0x90;
+            else if (first_ == 0xF4) hi = 0x8F;
+            first_ = 0;
+            if (b >= lo && b <= hi) {
+                if (--need_ == 0) ++(total_ > 1 ? longSequences_ : twoByteSequences_);
+                return;
+            }
+            broken();
+            need_ = 0;  // the byte may begin the next character
+        }
+        if (b < 0x80) return;
+        if (b < 0xC2 || b > 0xF4) {
+            broken();
+            return;
+        }
+        need_ = total_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        first_ = b;
+    }
+    void ansiByte(unsigned char b) {
+        if (lead_ == 0) {
+            if (b >= 0x80) lead_ = b;
+            return;
+        }
+        if (char32_t u = tables::cp949Syllable(lead_, b); u != 0) {
+            if (cp949Count_++ == 0) {
+                cp949Line_ = line_;
+                cp949Code_ = static_cast<unsigned>(lead_) << 8 | b;
+                cp949Character_ = u;
+            }
+        }
+        lead_ = 0;
+    }
+
+    long line_ = 1;
+    int need_ = 0;
+    int total_ = 0;
+    unsigned char first_ = 0;
+    long brokenBytes_ = 0;
+    long brokenLine_ = 0;
+    long longSequences_ = 0;
+    long twoByteSequences_ = 0;
+    unsigned char lead_ = 0;
+    long cp949Line_ = 0;
+    unsigned cp949Code_ = 0;
+    char32_t cp949Character_ = 0;
+    long cp949Count_ = 0;
+};
+
+// Code page 949 to ANSI: a Hangul syllable that code page 949 adds to
+// KS X 1001 becomes its numeric reference; every other byte, and every
+// other two-byte code, stays as it is.  A lead byte pairs with the next
+// byte, as the ANSI readers pair them, also across blocks.
+class Cp949Decoder {
+public:
+    void feed(const unsigned char* p, std::size_t n, char*& o) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char b = p[i];
+            if (lead_ == 0) {
+                if (b >= 0x80) lead_ = b;
+                else *o++ = static_cast<char>(b);
+                continue;
+            }
+            if (char32_t u = tables::cp949Syllable(lead_, b); u != 0) {
+                o += unicodeToAnsi(u, o);
+            } else {
+                *o++ = static_cast<char>(lead_);
+                *o++ = static_cast<char>(b);
+            }
+            lead_ = 0;
+        }
+    }
+    // A lead byte as the file's last byte stays as it is.
+    void finish(char*& o) {
+        if (lead_ != 0) *o++ = static_cast<char>(lead_);
+        lead_ = 0;
+    }
+
+private:
+    unsigned char lead_ = 0;
+};
+
 }  // namespace
 
 std::string utf8ToAnsi(std::string_view utf8) {
@@ -368,8 +497,12 @@ std::string utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
-int normaliseListFile(const char* listPath, const char* scratchPath, std::string* failure, WithoutBom withoutBom,
-                      bool* utf8WithoutBom) {
+int normaliseListFile(const char* listPath, const char* scratchName, std::string* failure, WithoutBom withoutBom,
+                      bool* utf8WithoutBom, ScratchMaker makeScratch, std::string* scratchUsed,
+                      ListFindings* findings) {
+    ListFindings ignored;
+    if (!findings) findings = &ignored;
+    *findings = ListFindings();
     File in(platform::openFile(listPath, "rb"));
     if (!in) return listNotFound;
     // The list is read in large blocks straight into the conversion's own
@@ -398,31 +531,63 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     // The bytes already read that belong to the text: none after a byte-order
     // mark, all of them in a file without one that is read as UTF-8.
     std::size_t textHead = 0;
-    if (encoding == encodingAnsi && withoutBom == WithoutBom::guess) {
+    // A file without a byte-order mark that is read as ANSI is looked at
+    // whole first (a guess needs that anyway), for the warnings about it.
+    ListScan scan;
+    if (encoding == encodingAnsi && (withoutBom == WithoutBom::guess || withoutBom == WithoutBom::ansi)) {
         // Read on to the end to tell, then go back to the start.  A list
         // that cannot be read again from its start stays ANSI.
-        Utf8Check check;
         std::string block(1 << 16, '\0');
-        bool utf8 = check.feed(head, headBytes);
-        for (std::size_t n; utf8 && (n = std::fread(block.data(), 1, block.size(), in.get())) > 0;)
-            utf8 = check.feed(reinterpret_cast<const unsigned char*>(block.data()), n);
-        if (utf8 && check.verdict() && !std::ferror(in.get()) && std::fseek(in.get(), 0, SEEK_SET) == 0) {
-            withoutBom = WithoutBom::utf8;
+        scan.feed(head, headBytes);
+        for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in.get())) > 0;)
+            scan.feed(reinterpret_cast<const unsigned char*>(block.data()), n);
+        scan.finish();
+        const bool guess = withoutBom == WithoutBom::guess;
+        if (guess && scan.validUtf8() && scan.hasLongSequence() && !std::ferror(in.get()) &&
+            std::fseek(in.get(), 0, SEEK_SET) == 0) {
+            withoutBom = WithoutBom::guess;  // known to be UTF-8 now
+            encoding = encodingUtf8;
+            if (utf8WithoutBom) *utf8WithoutBom = true;
             headBytes = 0;
+        } else if (scan.validUtf8() ? scan.hasTwoByteSequence() || scan.hasLongSequence() : scan.mostlyUtf8()) {
+            // UTF-8, or nearly: its bytes read as ANSI pair into codes of
+            // any kind, code page 949's among them, which says nothing.
+            if (guess && !scan.validUtf8()) findings->notUtf8Line = scan.firstBrokenLine();
+            if (guess && scan.validUtf8()) findings->twoByteUtf8 = true;
+        } else {
+            scan.cp949Findings(*findings);
         }
     }
+    const bool cp949 = encoding == encodingAnsi && withoutBom == WithoutBom::cp949;
+    // A file without a byte-order mark read as UTF-8 is checked as it is
+    // converted.
+    bool checkUtf8 = false;
     if (encoding == encodingAnsi && withoutBom == WithoutBom::utf8) {
         encoding = encodingUtf8;
         textHead = headBytes;
+        checkUtf8 = true;
         if (utf8WithoutBom) *utf8WithoutBom = true;
     }
     if (encoding == encodingAnsi) {
-        in.reset();
         printConsole("Input Text Ecoding: ANSI or UTF-8 without BOM.\n");
         printConsole("System regards %s as ANSI encoding.\n", listPath);
-        return encodingAnsi;
+        // Code page 949 goes on to a scratch list; other ANSI text is read
+        // as it is.
+        if (!cp949) return encodingAnsi;
+        textHead = headBytes;
     }
 
+    // The scratch list: a file this run made where none was, when the caller
+    // asks for one, so that nobody else's file is ever overwritten.
+    std::string scratch = scratchName;
+    if (makeScratch) {
+        if (int err = makeScratch(scratch); err != 0) {
+            if (failure) *failure = describe("cannot create", scratchName, err);
+            return scratchNotCreatable;
+        }
+        if (scratchUsed) *scratchUsed = scratch;
+    }
+    const char* scratchPath = scratch.c_str();
     File out(platform::openFile(scratchPath, "wb"));
     if (!out) {
         if (failure) *failure = describe("cannot create", scratchPath, errno);
@@ -441,6 +606,7 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     AnsiWriter emit(o);
     Utf8Decoder utf8;
     Utf16Decoder utf16(encoding == encodingUtf16Be);
+    Cp949Decoder codePage949;
     bool writeFailed = false;
     bool fast = false;
     int readError = 0;
@@ -448,17 +614,22 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
         std::size_t n = std::fread(block.get(), 1, blockSize, in.get());
         o = ansi.get();
         if (textHead > 0) {
-            utf8.feed(head, textHead, emit);
+            if (checkUtf8) scan.feed(head, textHead);
+            if (cp949) codePage949.feed(head, textHead, o);
+            else utf8.feed(head, textHead, emit);
             textHead = 0;
         }
         const unsigned char* bytes = block.get();
+        if (checkUtf8) scan.feed(bytes, n);
         // The fast loop's table costs more to build than converting a list
         // that fits into one read block with the careful loop.
         if (n == blockSize) fast = true;
-        if (encoding == encodingUtf8 && fast) utf8.feedToAnsi(bytes, n, o);
+        if (cp949) codePage949.feed(bytes, n, o);
+        else if (encoding == encodingUtf8 && fast) utf8.feedToAnsi(bytes, n, o);
         else if (encoding == encodingUtf8) utf8.feed(bytes, n, emit);
         else utf16.feed(bytes, n, emit);
-        if (n == 0 && encoding != encodingUtf8) utf16.finish(emit);
+        if (n == 0 && cp949) codePage949.finish(o);
+        else if (n == 0 && encoding != encodingUtf8) utf16.finish(emit);
         const auto size = static_cast<std::size_t>(o - ansi.get());
         if (size != 0 && std::fwrite(ansi.get(), 1, size, out.get()) != size) {
             writeFailed = true;
@@ -490,6 +661,10 @@ int normaliseListFile(const char* listPath, const char* scratchPath, std::string
     if (std::fclose(out.release()) != 0) {
         if (failure) *failure = describe("cannot write", scratchPath, errno);
         return scratchNotCreatable;
+    }
+    if (checkUtf8) {
+        scan.finish();
+        findings->notUtf8Line = scan.firstBrokenLine();
     }
     return encoding;
 }

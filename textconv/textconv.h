@@ -73,7 +73,33 @@ std::string utf8ToAnsi(std::string_view utf8);
 // ANSI; as UTF-8; or as UTF-8 when it is valid UTF-8 with at least one
 // three- or four-byte sequence (Korean text saved as UTF-8 always has them,
 // EUC-KR text almost never forms them), else as ANSI.
-enum class WithoutBom { ansi, utf8, guess };
+// cp949: as code page 949, the ANSI of a Korean Windows, whose Hangul
+// syllables beyond KS X 1001 are written as numeric references.
+enum class WithoutBom { ansi, utf8, guess, cp949 };
+
+// What the normalisation saw in a list file without a byte-order mark, for
+// the warnings of the caller.  Line numbers count from 1; 0 means none.
+struct ListFindings {
+    // Read as UTF-8 (asked, or guessed): the first line that is not UTF-8.
+    // Read as ANSI after a guess: the first line that is not UTF-8 of a
+    // file that is mostly UTF-8 (more well-formed three- and four-byte
+    // sequences than bytes that break the form).
+    long notUtf8Line = 0;
+    // Read as ANSI after a guess: the file is valid UTF-8 with two-byte
+    // sequences only (as "Café" saved as UTF-8).
+    bool twoByteUtf8 = false;
+    // Read as ANSI: the first code page 949 syllable outside KS X 1001, its
+    // line and two-byte code, and how many there are.
+    long cp949Line = 0;
+    unsigned cp949Code = 0;
+    char32_t cp949Character = 0;
+    long cp949Count = 0;
+};
+
+// Makes a scratch file where no file was: creates it empty at path or at
+// another free name it chooses, sets path to the name created, and returns 0
+// or an errno value.
+using ScratchMaker = int (*)(std::string& path);
 
 // Detects the list file's encoding by its byte-order mark and, unless it is
 // ANSI, writes the ANSI scratch list.  Returns an encoding number, or
@@ -83,10 +109,16 @@ enum class WithoutBom { ansi, utf8, guess };
 // failure is given, a list that cannot be read or a failed write of the
 // scratch list is described there.  A file without a byte-order mark is
 // read as withoutBom says; utf8WithoutBom, if given, is set when such a file
-// was read as UTF-8 (encoding 1).
+// was read as UTF-8 (encoding 1), and findings, if given, gets what the
+// file held that its reader may want to hear about.  Code page 949 is ANSI
+// (encoding 0) with a scratch list, which is written only with makeScratch.  Without makeScratch the scratch list is
+// created at scratchPath, or truncated when a file is there; with it, the
+// file makeScratch creates is written, and its name is stored in
+// scratchUsed (left empty when none was created).
 int normaliseListFile(const char* listPath, const char* scratchPath,
                       std::string* failure = nullptr, WithoutBom withoutBom = WithoutBom::ansi,
-                      bool* utf8WithoutBom = nullptr);
+                      bool* utf8WithoutBom = nullptr, ScratchMaker makeScratch = nullptr,
+                      std::string* scratchUsed = nullptr, ListFindings* findings = nullptr);
 
 // True when the file has no byte-order mark and is valid UTF-8 with at least
 // one three- or four-byte sequence: Korean text saved as UTF-8 always has

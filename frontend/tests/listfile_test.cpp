@@ -52,7 +52,26 @@ TEST(ListFile, SkipsShortLinesAndCountsLinesOfTheFile) {
     EXPECT_EQ(lines[1].number, 5);
     EXPECT_EQ(lines[1].text, "abcde\n");  // CR LF is read as LF
     EXPECT_EQ(lines[2].number, 6);
-    EXPECT_EQ(lines[2].text, "12345");
+    EXPECT_EQ(lines[2].text, "12345\n");
+}
+
+// A last line without a line end is read as if it had one: "/VR/" is a
+// record there as anywhere else, and a shorter one is skipped as anywhere.
+TEST(ListFile, LastLineWithoutLineEndIsReadAsALine) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"#HOST\n/VR/", {"#HOST\n", "/VR/\n"}},
+        {"#HOST\r\n/VR/\r\n", {"#HOST\n", "/VR/\n"}},
+        {"#HOST\nabc", {"#HOST\n"}},
+        {std::string(999, 'a'), {std::string(999, 'a')}},  // a full piece: the file may go on
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (const Line& l : readAll(c.bytes)) texts.push_back(l.text);
+        EXPECT_EQ(texts, c.texts) << c.bytes;
+    }
 }
 
 TEST(ListFile, CutsLongLinesIntoPiecesWithOneWarning) {
@@ -117,25 +136,103 @@ TEST(ListFile, FilesWithoutByteOrderMarkAreGuessedOrReadAsAsked) {
         if (c.note) {
             EXPECT_NE(err.find("tester: note: "), std::string::npos) << err;
         }
-        EXPECT_EQ(err.find("byte-order mark") != std::string::npos, c.note) << err;
+        EXPECT_EQ(err.find("tester: note: ") != std::string::npos, c.note) << err;
     }
 }
 
-TEST(ListFile, MissingListFailsTheRun) {
-    testsupport::TempDir dir;
-    frontend::Run run(info, 1, argv);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    ListFile list(run, dir / "none.lst", dir / "none.asc");
-    EXPECT_FALSE(list.open());
-    EXPECT_TRUE(list.notFound());
-    // The program prints its own line; the list file prints nothing of its own
-    // until asked why.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(run.exitStatus(), exitFailed);
-    list.reportNotFound();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("error: cannot open the list file " + (dir / "none.lst")), std::string::npos) << err;
+// A list without a byte-order mark that is likely not read as its editor
+// meant gets one warning that says where and what to do; the text read is
+// the same as without the warning, except where --encoding=cp949 asks for
+// the syllables that code page 949 adds.
+TEST(ListFile, EncodingSlipsGetAWarning) {
+    const std::string utf8Words = "\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4 x\n";  // three syllables in UTF-8
+    const std::string ddom = "\x8C\x63\xB9\xE6 x\n";  // code page 949 8C63 (U+B620) and KS X 1001 B9E6
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string warning;  // a part of the one warning, or "" for none
+        std::string secondLine;
+    } cases[] = {
+        {"#SITE\nplain ascii\n", {}, "", "plain ascii\n"},
+        {"#SITE\n\xB0\xA1 x\n", {}, "", "\xB0\xA1 x\n"},
+        // A pasted EUC-KR word in a UTF-8 list: read as ANSI, as before.
+        {"#SITE\n" + utf8Words + "\xB0\xA1 y\n", {},
+         "a.lst:3: the list looks like UTF-8 without a byte-order mark, but this line is not UTF-8", utf8Words},
+        // EUC-KR whose Hanja code forms one three-byte sequence by chance.
+        {"#SITE\n\xB0\xA1\xE0\xA1\xB0\xA1\n", {}, "", "\xB0\xA1\xE0\xA1\xB0\xA1\n"},
+        {"#SITE\n\xB0\xA1 x\n", {"--encoding=utf-8"}, "a.lst:2: the line is not UTF-8", "\xA1\xC6\xA2\xAE x\n"},  // U+00B0 U+00A1
+        {"#SITE\ncaf\xC3\xA9\n", {}, "read as ANSI, so its accented letters", "caf\xC3\xA9\n"},
+        {"#SITE\ncaf\xC3\xA9\n", {"--encoding=ansi"}, "", "caf\xC3\xA9\n"},
+        {"#SITE\n" + ddom, {}, "a.lst:2: the code 8C63 is the Hangul syllable \xEB\x98\xA0 of code page 949", ddom},
+        {"#SITE\n" + ddom, {"--encoding=ansi"}, "--encoding=cp949", ddom},
+        {"#SITE\n" + ddom, {"--encoding=cp949"}, "", "&#46624;\xB9\xE6 x\n"},
+        {testsupport::bom + "#SITE\n\xEB\x98\xA0 x\n", {"--encoding=cp949"}, "", "&#46624; x\n"},  // a mark decides
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        int encoding = -1;
+        auto lines = readAll(c.bytes, &err, c.options, &encoding);
+        const std::string name = ::testing::PrintToString(c.bytes) + " " + ::testing::PrintToString(c.options);
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[1].text, c.secondLine) << name;
+        const std::size_t warning = err.find("tester: warning: ");
+        if (c.warning.empty()) {
+            EXPECT_EQ(warning, std::string::npos) << name << "\n" << err;
+        } else {
+            // Standard error as the platform writes it (ANSI on Windows, where
+            // the syllable is a numeric reference).
+            EXPECT_NE(err.find(testsupport::consoleBytes(c.warning)), std::string::npos) << name << "\n" << err;
+            EXPECT_EQ(err.find("tester: warning: ", warning + 1), std::string::npos) << name << "\n" << err;
+        }
+    }
+}
+
+// A missing list fails the run; a file beside it that is plainly the list
+// under another name is named in the error, with what to rename.
+TEST(ListFile, MissingListFailsTheRunAndNamesTheListUnderAnotherName) {
+    struct Case {
+        std::string present;  // a file beside the missing none.lst, or ""
+        std::string advice;   // the end of the error line
+    } cases[] = {
+        {"", ": No such file or directory\n"},
+        {"none.txt", "; none.txt is there: if it is the list, rename it to none.lst\n"},
+        {"none.lst.txt", "; none.lst.txt is there: if it is the list, rename it to none.lst\n"},
+        {"other.txt", ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        if (!c.present.empty()) testsupport::writeFile(dir / c.present, "#SITE\n");
+        frontend::Run run(info, 1, argv);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        ListFile list(run, dir / "none.lst", dir / "none.asc");
+        EXPECT_FALSE(list.open());
+        EXPECT_TRUE(list.notFound());
+        // The program prints its own line; the list file prints nothing of its own
+        // until asked why.
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(run.exitStatus(), exitFailed);
+        list.reportNotFound();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("tester: error: cannot open the list file " + (dir / "none.lst"), 0), 0u) << err;
+        std::string advice = c.advice;
+        if (advice[0] == ';') advice = "; " + (dir / advice.substr(2));
+        EXPECT_TRUE(err.ends_with(advice)) << err;
+    }
+    // NAME.LST where names are told by their case (elsewhere it is the list itself).
+    if (!testsupport::onWindows) {
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "none.LST", "#SITE\n");
+        frontend::Run run(info, 1, argv);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        ListFile list(run, dir / "none.lst", dir / "none.asc");
+        EXPECT_FALSE(list.open());
+        list.reportNotFound();
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.ends_with("none.LST is there: if it is the list, rename it to none.lst\n")) << err;
+    }
 }
 
 }  // namespace

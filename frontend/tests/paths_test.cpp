@@ -76,4 +76,41 @@ TEST(Paths, SameFileSeesLinksAndSpellings) {
     EXPECT_FALSE(sameFile(dir / "\xED\x95\xAD\xEA\xB3\xB5.txt", dir / "hall.txt"));
 }
 
+// A scratch file is made only where nothing was; a taken name (by a file,
+// a folder or a link to nothing) gets the first free NAME-N.EXT beside it,
+// the extension found in the last component only.
+TEST(Paths, FreeFileNameNeverTakesAnExistingOne) {
+    struct Case {
+        std::string asked;
+        std::vector<std::string> taken;  // "/" at the end: a folder; "@": a dangling link
+        std::string created;
+    } cases[] = {
+        {"hall.txt", {}, "hall.txt"},
+        {"hall.txt", {"hall.txt"}, "hall-1.txt"},
+        {"hall.txt", {"hall.txt/", "hall-1.txt"}, "hall-2.txt"},
+        {"a.b/scratch", {"a.b/scratch"}, "a.b/scratch-1"},
+        {"a.b/x.y.out", {"a.b/x.y.out"}, "a.b/x.y-1.out"},
+        {"Tour.tmp", {"Tour.tmp@"}, "Tour-1.tmp"},
+    };
+    for (const Case& c : cases) {
+        // A link to nothing needs a symbolic link, which Windows keeps for the privileged.
+        if (testsupport::onWindows && c.taken.size() == 1 && c.taken[0].ends_with("@")) continue;
+        testsupport::TempDir dir;
+        std::filesystem::create_directory(testsupport::fsPath(dir / "a.b"));
+        for (const std::string& t : c.taken) {
+            if (t.ends_with("/")) std::filesystem::create_directory(testsupport::fsPath(dir / t));
+            else if (t.ends_with("@")) testsupport::linkFile(dir / "nothing", dir / t.substr(0, t.size() - 1));
+            else testsupport::writeFile(dir / t, "taken");
+        }
+        std::string path = dir / c.asked;
+        ASSERT_EQ(createFreeFile(path), 0) << c.asked;
+        EXPECT_EQ(path, dir / c.created) << c.asked;
+        EXPECT_EQ(testsupport::readFile(path), "") << c.asked;
+        for (const std::string& t : c.taken)
+            if (!t.ends_with("/") && !t.ends_with("@")) {
+                EXPECT_EQ(testsupport::readFile(dir / t), "taken") << t;
+            }
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "frontend/frontend.h"
 #include "settings.h"
+#include "testsupport/support.h"
 
 namespace {
 
@@ -43,22 +45,24 @@ TEST(Run, CommandLineCases) {
         std::string argument;
         ListEncoding encoding = ListEncoding::guess;
     } cases[] = {
-        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n", "", ""},
+        {{}, false, frontend::exitUsage, "\nUsage: Tester <List> \n", "tester: error: no list file given\n", ""},
         {{"--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
         {{"-h"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", ""},
         {{"x", "--help"}, false, frontend::exitOk, "Usage: Tester <List>\n", "", "x"},
-        {{"--version"}, false, frontend::exitOk, "Tester 1.0 (2017/01/01)\n", "", ""},
+        {{"--version"}, false, frontend::exitOk, "tester (Halvane) 1.0.0\nTester 1.0 (2017/01/01)\n", "", ""},
         {{"D:\\My", "Tours\\Tour.lst"}, true, frontend::exitOk, started, "", "D:\\My Tours\\Tour.lst"},
         {{"--verbose"}, false, frontend::exitUsage, "", "tester: error: unknown option '--verbose'\n" + usage, ""},
         {{"tour", "-x"}, false, frontend::exitUsage, "", "tester: error: unknown option '-x'\n" + usage, "tour"},
         {{"--encoding"}, false, frontend::exitUsage, "",
-         "tester: error: option '--encoding' needs a value: --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+         "tester: error: option '--encoding' needs a value: --encoding=ansi, --encoding=utf-8 or "
+         "--encoding=cp949\n" + usage, ""},
         {{"--encoding=latin1", "tour"}, false, frontend::exitUsage, "",
-         "tester: error: unknown encoding 'latin1': give --encoding=ansi or --encoding=utf-8\n" + usage, ""},
+         "tester: error: unknown encoding 'latin1': give --encoding=ansi, --encoding=utf-8 or --encoding=cp949\n" + usage, ""},
         {{"--encoding=utf-8"}, false, frontend::exitUsage, "", "tester: error: no list file given\n" + usage, "",
          ListEncoding::utf8},
         {{"--encoding=utf-8", "my", "tour"}, true, frontend::exitOk, started, "", "my tour", ListEncoding::utf8},
         {{"tour", "--encoding=ansi"}, true, frontend::exitOk, started, "", "tour", ListEncoding::ansi},
+        {{"--encoding=cp949", "tour"}, true, frontend::exitOk, started, "", "tour", ListEncoding::cp949},
         // After "--" every argument is part of the path; "-" alone is an argument.
         {{"--", "--help", "-x"}, true, frontend::exitOk, started, "", "--help -x"},
         {{"-", "--", "--"}, true, frontend::exitOk, started, "", "- --"},
@@ -82,9 +86,19 @@ TEST(Run, CommandLineCases) {
     }
 }
 
+// "/?" is the help on Windows, and a path elsewhere.
+TEST(Run, SlashQuestionMarkIsTheHelpOnWindows) {
+    Begun b = begin({"/?"});
+    EXPECT_EQ(b.goesOn, !testsupport::onWindows);
+    EXPECT_EQ(b.out.rfind("Usage: Tester <List>\n", 0) == 0, testsupport::onWindows) << b.out;
+    if (!testsupport::onWindows) {
+        EXPECT_EQ(b.argument, "/?");
+    }
+}
+
 TEST(Run, HelpNamesTheOptionsTheExitStatusesAndTheManual) {
     Begun b = begin({"--help"});
-    for (const char* part : {"--encoding=ansi|utf-8", "--version", "-h, --help", "Exit status:", "  2  usage",
+    for (const char* part : {"--encoding=ansi|utf-8|cp949", "--version", "-h, --help", "Exit status:", "  2  usage",
                              "tester(1)", "docs/"})
         EXPECT_NE(b.out.find(part), std::string::npos) << part << "\n" << b.out;
 }
@@ -101,6 +115,32 @@ TEST(Run, DiagnosticsGoToStandardErrorAndSetTheStatus) {
     EXPECT_EQ(run.exitStatus(), frontend::exitUsage);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tester: warning: Tour.lst:14: a warning\ntester: error: cannot write x\ntester: error: refused\n");
+}
+
+// Several arguments are several lists only when their joined name names
+// nothing and each of them names a list or a folder; the options go to each.
+TEST(Run, DroppedListsRunOneByOne) {
+    testsupport::TempDir dir;
+    for (const char* name : {"a.lst", "b.lst", "hall.lst", "My Exhibition.lst", "My", "Exhibition"})
+        testsupport::writeFile(dir / name, "x");
+    std::filesystem::create_directory(testsupport::fsPath(dir / "Tour"));
+    const std::string a = dir / "a.lst", b = dir / "b.lst", hall = dir / "hall", tour = dir / "Tour";
+    using Runs = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::vector<std::string> args;
+        Runs runs;
+    } cases[] = {
+        {{a, b}, {{"--", a}, {"--", b}}},
+        {{tour, hall, a}, {{"--", tour}, {"--", hall}, {"--", a}}},  // a folder; NAME for NAME.lst
+        {{"--encoding=ansi", a, "--", b}, {{"--encoding=ansi", "--", a}, {"--encoding=ansi", "--", b}}},
+        {{a}, {{a}}},
+        {{a, dir / "missing.lst"}, {{a, dir / "missing.lst"}}},  // joined, and found missing as one name
+        {{dir / "My", "Exhibition"}, {{dir / "My", "Exhibition"}}},  // the joined name wins
+        {{"--help", a, b}, {{"--help", a, b}}},
+        {{"--version", a, b}, {{"--version", a, b}}},
+        {{}, {{}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frontend::runsOfCommandLine(c.args), c.runs) << ::testing::PrintToString(c.args);
 }
 
 }  // namespace

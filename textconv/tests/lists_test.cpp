@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/support.h"
+#include "textconv/fastpath.h"
 #include "textconv/textconv.h"
 
 using namespace textconv;
@@ -211,6 +212,31 @@ TEST(Texts, RoundTripKeepsCharacters) {
     const std::string text = "\xEA\xB0\x80 caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x82\xAC & \xE4\xB8\x80";
     EXPECT_EQ(ansiToUtf8(utf8ToAnsi(text)), text);
     EXPECT_TRUE(isUtf8WithoutBom("/dev/null") == false);
+}
+
+// Code page 949 read in blocks: a syllable whose two bytes lie in two
+// blocks, or whose lead byte ends the file, is paired as in one block;
+// only the syllables that code page 949 adds become references.
+TEST(NormaliseListFile, CodePage949AcrossBlocks) {
+    const std::size_t block = fastpath::readBlockSize();
+    struct Case {
+        std::string bytes;
+        std::string scratch;
+    } cases[] = {
+        {std::string(block - 1, 'a') + "\x8C\x63\xB0\xA1\n", std::string(block - 1, 'a') + "&#46624;\xB0\xA1\n"},
+        {std::string(block, 'a') + "\xC1\x64", std::string(block, 'a') + "&#54671;"},
+        {"x\xB0\xA1\x81\x20\x8C", "x\xB0\xA1\x81\x20\x8C"},  // KS X 1001, no syllable, a lone lead
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "a.lst", c.bytes);
+        ::testing::internal::CaptureStdout();
+        const int encoding = normaliseListFile((dir / "a.lst").c_str(), (dir / "a.asc").c_str(), nullptr,
+                                               WithoutBom::cp949);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(encoding, encodingAnsi);
+        EXPECT_TRUE(testsupport::readFile(dir / "a.asc") == c.scratch) << c.bytes.size();
+    }
 }
 
 }  // namespace
