@@ -107,7 +107,7 @@ int runNetloom(int argc, char** argv) {
     if (!scratch.convertTo(pagePath)) {
         // The output scratch file stays for inspection.
         run.say("Output File Encoding Conversion Error.\n");
-        run.error("%s was not written; the page's text is left in %s", pagePath.c_str(), names->scratchPath.c_str());
+        run.error("%s was not written; the page's text is left in %s", pagePath.c_str(), scratch.path().c_str());
         return run.exitStatus();
     }
     run.say("Visualization Script %s has been Created.\n", pagePath.c_str());

@@ -152,7 +152,7 @@ TEST(PlatformNames, OptionsAndAListWithoutByteOrderMark) {
         std::string option, message;
     } refused[] = {
         {"--" + flights, "unknown option '--" + flights + "'"},
-        {"--encoding=cp949", "unknown encoding 'cp949'"},
+        {"--encoding=euc-jp", "unknown encoding 'euc-jp'"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.option);

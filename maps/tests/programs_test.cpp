@@ -272,16 +272,15 @@ TEST(MapPrograms, FailedOutputLeavesNoScratchFileBehind) {
         EXPECT_EQ(listDir(dir.path()), before);
     }
 
-    // The output scratch file cannot be created: nothing is converted, and
-    // what holds its name stays.
+    // What holds the output scratch file's name stays; the run takes a
+    // free name beside it and leaves none of its own scratch files.
     TempDir dir;
     writeFile(dir / "hall.lst", fixture("hall.lst"));
     std::filesystem::create_directory(dir / "hall.txt");
     Result r = testsupport::run(testsupport::programPath("markwell"), {"hall"}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("markwell: error: "), std::string::npos);
-    EXPECT_EQ(r.out.find("Creating"), std::string::npos);
-    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"hall.lst", "hall.txt"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("markwell: note: hall.txt is there already"), std::string::npos) << r.err;
+    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"hall.lst", "hall.txt", "hallNmap.htm"}));
 }
 
 TEST(MapPrograms, ExampleMenuScriptConverts) {

@@ -139,9 +139,9 @@ TEST(MenuReader, ProjectValuesKeepTheirLineEnd) {
     EXPECT_EQ(blank.menu.projectValues[4], "x\n");
     EXPECT_EQ(blank.warnings, "");
 
-    // The last line without a line end keeps none; fewer than three lines leave empty slots.
+    // The last line without a line end is read as if it had one; fewer than three lines leave empty slots.
     Read last = readScript("#PROJECT\nP1 Title");
-    EXPECT_EQ(last.menu.projectValues[0], "Title");
+    EXPECT_EQ(last.menu.projectValues[0], "Title\n");
     EXPECT_EQ(last.menu.projectValues[1], "");
     EXPECT_EQ(last.menu.projectValues[2], "");
 }

@@ -285,16 +285,19 @@ TEST(Vistacraft, GoesOnAfterAnOutputThatCannotBeWritten) {
         EXPECT_FALSE(testsupport::exists(dir / "Tour/Tour.tmp"));
     }
     {
+        // A folder at the XML scratch file's name is not the run's to use:
+        // it stays, and the run takes a free name beside it.
         SCOPED_TRACE("XML scratch file");
         TempDir dir;
         layTour(dir, "small", "Tour.lst", {"hall", "court"});
         fs::create_directories(dir / "Tour/Tour.tmp");
         const auto result = vistacraft(dir, {"Tour"});
-        EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("vistacraft: error: "), std::string::npos);
-        EXPECT_EQ(result.out.find("has been Created"), std::string::npos);
-        EXPECT_EQ(testsupport::listDir(dir / "Tour"),
-                  (std::vector<std::string>{"Tour.lst", "Tour.tmp", "court", "hall"}));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.err.find("vistacraft: note: Tour" + sep + "Tour.tmp is there already"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.out.find("Tour" + sep + "Tour.xml has been Created"), std::string::npos);
+        EXPECT_TRUE(fs::is_directory(dir / "Tour/Tour.tmp"));
+        EXPECT_FALSE(testsupport::exists(dir / "Tour/Tour-1.tmp"));
     }
 }
 
