@@ -13,26 +13,15 @@
 
 #if TEXTCONV_HAVE_SSE2
 #include <immintrin.h>
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-// MSVC compiles the intrinsics of any instruction set without being told.
-#define TEXTCONV_SSSE3
-#define TEXTCONV_AVX512
-#else
 // Only these functions may use the instructions named: the processor is
 // asked before any of them runs.
 #define TEXTCONV_SSSE3 __attribute__((target("ssse3")))
 #define TEXTCONV_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
 #endif
-#endif
 
 // The rules of a window run inside each level's window function, with its
 // masks in registers: a call would pass them through memory.
-#if defined(_MSC_VER) && !defined(__clang__)
-#define TEXTCONV_INLINE __forceinline
-#else
 #define TEXTCONV_INLINE inline __attribute__((always_inline))
-#endif
 
 namespace textconv::fastpath {
 
@@ -797,26 +786,12 @@ void utf8WindowsPortable(const unsigned char* p, std::size_t n, Windows& windows
 #if TEXTCONV_HAVE_SSE2
 
 bool processorHas(Simd level) {
-#if defined(_MSC_VER) && !defined(__clang__)
-    int info[4];
-    __cpuid(info, 0);
-    const int highest = info[0];
-    __cpuid(info, 1);
-    if (level == Simd::ssse3) return (info[2] >> 9 & 1) != 0;
-    // AVX-512 needs the system to keep the vector registers (XCR0 bits 1, 2
-    // and 5-7) and the processor to have F, BW, VBMI and VBMI2.
-    const bool osxsave = (info[2] >> 27 & 1) != 0;
-    if (!osxsave || highest < 7 || (_xgetbv(0) & 0xE6) != 0xE6) return false;
-    __cpuidex(info, 7, 0);
-    return (info[1] >> 16 & 1) && (info[1] >> 30 & 1) && (info[2] >> 1 & 1) && (info[2] >> 6 & 1);
-#else
     // The compiler's checks include whether the system keeps the registers.
     __builtin_cpu_init();
     if (level == Simd::ssse3) return __builtin_cpu_supports("ssse3");
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
            __builtin_cpu_supports("popcnt");
-#endif
 }
 
 #endif  // TEXTCONV_HAVE_SSE2

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// SSE2: every x86-64 compiler targets it (GCC and Clang say so with
-// __SSE2__, MSVC with _M_X64 or /arch:SSE2 on 32-bit x86).
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// SSE2: every x86-64 compiler targets it, and GCC and Clang say so with
+// __SSE2__ (on 32-bit x86 only when told to, with -msse2).
+#if defined(__SSE2__)
 #define TEXTCONV_HAVE_SSE2 1
 #else
 #define TEXTCONV_HAVE_SSE2 0
