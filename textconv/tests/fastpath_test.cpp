@@ -2,7 +2,8 @@
 // from the rules, one character at a time, on random and hostile inputs:
 // codes, markup and line ends at and across the 64 KiB read blocks, lone
 // lead bytes, NUL bytes, broken UTF-8.  Every input runs on each level of
-// the fast loops that the machine has: portable, SSE2, SSSE3, AVX-512.
+// the fast loops that the build and the machine have (portable, SSE2,
+// SSSE3, AVX-512 on x86-64).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,7 +152,7 @@ class FastPaths : public ::testing::TestWithParam<fastpath::Simd> {
 protected:
     void SetUp() override {
         if (GetParam() > fastpath::simdSupported())
-            GTEST_SKIP() << "this build or processor has no " << fastpath::simdName(GetParam());
+            GTEST_SKIP() << "this processor has no " << fastpath::simdName(GetParam());
         fastpath::setSimdLevel(GetParam());
     }
     void TearDown() override {
@@ -292,9 +293,7 @@ TEST_P(FastPaths, EveryCodeAndSequenceInsideWindows) {
     ASSERT_EQ(normaliseFile(dir, utf8), plainUtf8ToAnsi(utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FastPaths,
-                         ::testing::Values(fastpath::Simd::none, fastpath::Simd::sse2, fastpath::Simd::ssse3,
-                                           fastpath::Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Levels, FastPaths, ::testing::ValuesIn(fastpath::simdLevels()),
                          [](const auto& param) {
                              std::string name = fastpath::simdName(param.param);
                              std::erase(name, '-');
