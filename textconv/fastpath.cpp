@@ -1,11 +1,14 @@
 // Which level of the fast loops runs: the table of the levels this build
-// has, the processor's answer for each, asked once when the library starts,
-// and the functions of fastpath.h, each passing its call to the level in
-// use.  The levels themselves are under simd/, one file each.
+// has; when the library starts, the processor's answer for each and the
+// level HALVANE_SIMD names; and the functions of fastpath.h, each passing
+// its call to the level in use.  The levels themselves are under simd/, one
+// file each.
 #include "textconv/fastpath.h"
 
+#include <cstdlib>
 #include <iterator>
 
+#include "textconv/ansi.h"
 #include "textconv/simd/level.h"
 
 namespace textconv::fastpath {
@@ -55,9 +58,21 @@ const Level* levelFor(Simd wanted) {
     return chosen;
 }
 
+// Whether name names level: the same letters, whatever their case, and
+// hyphens left out ("AVX-512", "avx512").
+bool names(const char* name, const Level& level) {
+    const char* l = level.name;
+    for (;; ++name, ++l) {
+        while (*name == '-') ++name;
+        while (*l == '-') ++l;
+        if (lowerAscii(*name) != lowerAscii(*l)) return false;
+        if (*l == '\0') return true;
+    }
+}
+
 [[maybe_unused]] const bool started = [] {
     best = bestAvailable();
-    use(best);
+    use(levelFor(simdNamed(std::getenv("HALVANE_SIMD"))));
     return true;
 }();
 
@@ -77,6 +92,13 @@ std::vector<Simd> simdLevels() {
 
 Simd simdSupported() { return best->simd; }
 void setSimdLevel(Simd wanted) { use(levelFor(wanted)); }
+
+Simd simdNamed(const char* value) {
+    if (value != nullptr)
+        for (const Level* level : levels)
+            if (names(value, *level)) return levelFor(level->simd)->simd;
+    return best->simd;
+}
 
 const char* simdName(Simd simd) {
     for (const Level* level : levels)

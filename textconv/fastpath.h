@@ -27,10 +27,21 @@ enum class Simd : std::uint8_t { none, sse2, ssse3, avx512 };
 std::vector<Simd> simdLevels();
 // The best level this build has and the processor runs.
 Simd simdSupported();
-// The level in use: the best supported, unless a test or the benchmark has
-// chosen a lower one to run the other loops on the same inputs.
+// The level in use.  When the library starts it is the best supported, or
+// the level that the environment variable HALVANE_SIMD names: portable,
+// sse2, ssse3 or avx512 (case and hyphens aside, so the names simdName
+// gives work too).  HALVANE_SIMD=portable rules the fast loops out, for a
+// user who suspects them of a wrong conversion.  A level the processor
+// lacks gives the best it has, and so does a name that is no level; the
+// library says nothing of it (it writes only its conversions' own lines),
+// so a caller that wants to show the level asks simdLevel().  The tests
+// and the benchmark set each level in turn to run its loops on the same
+// inputs.
 void setSimdLevel(Simd level);  // no higher than simdSupported()
 const char* simdName(Simd level);
+// The level that a value of HALVANE_SIMD (nullptr when it is not set)
+// chooses on this processor.
+Simd simdNamed(const char* value);
 
 namespace detail {
 extern Simd level;
