@@ -20,6 +20,9 @@
 namespace textconv::fastpath {
 
 // The instruction sets the fast loops may use, each with the ones before it.
+// A new level is a name here, its file under simd/ (with its row) and its
+// row in the table of fastpath.cpp; the tests and the benchmark take it from
+// the table.
 enum class Simd : std::uint8_t { none, sse2, ssse3, avx512 };
 
 // The levels this build has, lowest first, whether or not the processor
