@@ -182,15 +182,21 @@ void copyFile(const std::string& in, const std::string& out, std::size_t inBytes
 
 namespace fastpath = textconv::fastpath;
 
-// The levels of the fast loops below the best one, each a column of its own.
-constexpr fastpath::Simd lowerLevels[] = {fastpath::Simd::ssse3, fastpath::Simd::sse2, fastpath::Simd::none};
+// A column for each level of the fast loops that this build has below its
+// highest, best first: the same columns whatever the processor runs.
+std::vector<fastpath::Simd> lowerLevels() {
+    std::vector<fastpath::Simd> levels = fastpath::simdLevels();
+    levels.pop_back();
+    std::reverse(levels.begin(), levels.end());
+    return levels;
+}
 
 struct Row {
     const char* text;
     const char* conversion;
     double mb;
     double ours = 0, iconvTime = 0, copy = 0;
-    double lower[3] = {0, 0, 0};  // as lowerLevels; 0 where the machine lacks the level or it is the best
+    std::vector<double> lower = std::vector<double>(lowerLevels().size());  // 0 where it is the best or missing here
 };
 
 void printRow(const Row& r) {
@@ -207,9 +213,10 @@ void printRow(const Row& r) {
 template <typename Run>
 void timeOurs(Row& r, Run&& run) {
     const fastpath::Simd top = fastpath::simdSupported();
-    for (int k = 0; k < 3; ++k) {
-        if (lowerLevels[k] >= top) continue;
-        fastpath::setSimdLevel(lowerLevels[k]);
+    const std::vector<fastpath::Simd> levels = lowerLevels();
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (levels[k] >= top) continue;
+        fastpath::setSimdLevel(levels[k]);
         r.lower[k] = best(run);
     }
     fastpath::setSimdLevel(top);
@@ -284,8 +291,9 @@ int main(int argc, char** argv) {
     std::printf("ours: the best level of the fast loops here, %s; then each lower level, and the portable loops\n",
                 fastpath::simdName(fastpath::simdSupported()));
     std::printf("copy: the same input read and output written\n\n");
-    std::printf("%-7s %-26s %7s %8s %8s %8s %7s %7s %11s %11s\n", "text", "conversion", "ours", "SSSE3", "SSE2",
-                "portable", "iconv", "copy", "ours/copy", "iconv/ours");
+    std::printf("%-7s %-26s %7s", "text", "conversion", "ours");
+    for (fastpath::Simd level : lowerLevels()) std::printf(" %8s", fastpath::simdName(level));
+    std::printf(" %7s %7s %11s %11s\n", "iconv", "copy", "ours/copy", "iconv/ours");
     for (const Row& r : rows) printRow(r);
     std::printf("\npeak memory %ld KiB\n", peakKiB());
     fs::remove_all(dir);

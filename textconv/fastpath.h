@@ -6,30 +6,45 @@
 // (portable); SSE2 where the compiler targets it (every x86-64); SSSE3 byte
 // shuffles and AVX-512 (VBMI2) where the processor has them, asked at run
 // time.
+//
+// The rules of a window are written once, over bit masks (simd/rules.h);
+// each level has its own file under simd/ with its functions and its row of
+// the table of levels, and this header's functions pass each call to the
+// row in use (fastpath.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-// SSE2: every x86-64 compiler targets it (GCC and Clang say so with
-// __SSE2__, MSVC with _M_X64 or /arch:SSE2 on 32-bit x86).
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define TEXTCONV_HAVE_SSE2 1
-#else
-#define TEXTCONV_HAVE_SSE2 0
-#endif
+#include <vector>
 
 namespace textconv::fastpath {
 
 // The instruction sets the fast loops may use, each with the ones before it.
-enum class Simd { none, sse2, ssse3, avx512 };
+// A new level is a name here, its file under simd/ (with its row) and its
+// row in the table of fastpath.cpp; the tests and the benchmark take it from
+// the table.
+enum class Simd : std::uint8_t { none, sse2, ssse3, avx512 };
 
+// The levels this build has, lowest first, whether or not the processor
+// runs them: the tests and the benchmark run each one it does.
+std::vector<Simd> simdLevels();
 // The best level this build has and the processor runs.
 Simd simdSupported();
-// The level in use: the best supported, unless a test or the benchmark has
-// chosen a lower one to run the other paths on the same inputs.
+// The level in use.  When the library starts it is the best supported, or
+// the level that the environment variable HALVANE_SIMD names: portable,
+// sse2, ssse3 or avx512 (case and hyphens aside, so the names simdName
+// gives work too).  HALVANE_SIMD=portable rules the fast loops out, for a
+// user who suspects them of a wrong conversion.  A level the processor
+// lacks gives the best it has, and so does a name that is no level; the
+// library says nothing of it (it writes only its conversions' own lines),
+// so a caller that wants to show the level asks simdLevel().  The tests
+// and the benchmark set each level in turn to run its loops on the same
+// inputs.
 void setSimdLevel(Simd level);  // no higher than simdSupported()
 const char* simdName(Simd level);
+// The level that a value of HALVANE_SIMD (nullptr when it is not set)
+// chooses on this processor.
+Simd simdNamed(const char* value);
 
 namespace detail {
 extern Simd level;
@@ -93,8 +108,8 @@ void utf8Windows(const unsigned char* p, std::size_t n, Windows& w, std::uint16_
 // over looked-up units; where not, the units are best written one at a
 // time as they are looked up.  (Byte shuffles pack two-byte units well;
 // four-byte units, of three lengths, only AVX-512's compress does.)
-inline bool packsTwoByteUnits() { return simdLevel() >= Simd::ssse3; }
-inline bool packsUtf8Units() { return simdLevel() >= Simd::avx512; }
+bool packsTwoByteUnits();
+bool packsUtf8Units();
 // Below this many units, one loop is better still.
 inline constexpr std::size_t fewUnits = 16;
 

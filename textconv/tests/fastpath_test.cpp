@@ -2,11 +2,15 @@
 // from the rules, one character at a time, on random and hostile inputs:
 // codes, markup and line ends at and across the 64 KiB read blocks, lone
 // lead bytes, NUL bytes, broken UTF-8.  Every input runs on each level of
-// the fast loops that the machine has: portable, SSE2, SSSE3, AVX-512.
+// the fast loops that the build and the machine have (portable, SSE2,
+// SSSE3, AVX-512 on x86-64).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,7 +155,7 @@ class FastPaths : public ::testing::TestWithParam<fastpath::Simd> {
 protected:
     void SetUp() override {
         if (GetParam() > fastpath::simdSupported())
-            GTEST_SKIP() << "this build or processor has no " << fastpath::simdName(GetParam());
+            GTEST_SKIP() << "this processor has no " << fastpath::simdName(GetParam());
         fastpath::setSimdLevel(GetParam());
     }
     void TearDown() override {
@@ -292,9 +296,60 @@ TEST_P(FastPaths, EveryCodeAndSequenceInsideWindows) {
     ASSERT_EQ(normaliseFile(dir, utf8), plainUtf8ToAnsi(utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FastPaths,
-                         ::testing::Values(fastpath::Simd::none, fastpath::Simd::sse2, fastpath::Simd::ssse3,
-                                           fastpath::Simd::avx512),
+// ---- the level chosen when the library starts -------------------------------------
+
+// Values of HALVANE_SIMD, with the level each names (none for no level);
+// a program is started with the first few set.
+struct Setting {
+    const char* value;  // nullptr: not set
+    std::optional<fastpath::Simd> named;
+};
+const Setting settings[] = {
+    {"portable", fastpath::Simd::none}, {"Avx-512", fastpath::Simd::avx512}, {"ssse3", fastpath::Simd::ssse3},
+    {"avx2", std::nullopt}, {"", std::nullopt},
+    // the same in-process only
+    {"PORTABLE", fastpath::Simd::none}, {"sse2", fastpath::Simd::sse2}, {"SSSE3", fastpath::Simd::ssse3},
+    {"avx512", fastpath::Simd::avx512}, {"AVX-512", fastpath::Simd::avx512},
+    {nullptr, std::nullopt}, {"none", std::nullopt}, {"sse", std::nullopt}, {"sse22", std::nullopt},
+    {" portable", std::nullopt}, {"portable x", std::nullopt}};
+constexpr std::size_t settingsStarted = 5;
+
+// The level a setting must choose on this processor: the one it names, or
+// the best the processor has below it; the best for a value that names no
+// level.
+fastpath::Simd chosenHere(const Setting& setting) {
+    const fastpath::Simd best = fastpath::simdSupported();
+    return setting.named ? std::min(*setting.named, best) : best;
+}
+
+TEST(SimdSetting, NamesALevelOrGivesTheBest) {
+    for (const Setting& setting : settings)
+        EXPECT_EQ(fastpath::simdNamed(setting.value), chosenHere(setting))
+            << (setting.value ? setting.value : "(not set)");
+}
+
+// Sets HALVANE_SIMD for the programs this process starts.  putenv keeps the
+// text it is given, so every text stays for the life of the process.
+void setSimdVariable(const std::string& value) {
+    static auto* texts = new std::deque<std::string>;
+    texts->push_back("HALVANE_SIMD=" + value);
+    ASSERT_EQ(putenv(texts->back().data()), 0);
+}
+
+TEST(SimdSetting, ChosenWhenTheLibraryStarts) {
+    const char* before = std::getenv("HALVANE_SIMD");
+    const std::string saved = before ? before : "";
+    for (std::size_t k = 0; k < settingsStarted; ++k) {
+        const Setting& setting = settings[k];
+        setSimdVariable(setting.value);
+        testsupport::Result r = testsupport::run(HALVANE_SIMD_LEVEL_PROGRAM, {}, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string(fastpath::simdName(chosenHere(setting))) + "\n") << setting.value;
+    }
+    setSimdVariable(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FastPaths, ::testing::ValuesIn(fastpath::simdLevels()),
                          [](const auto& param) {
                              std::string name = fastpath::simdName(param.param);
                              std::erase(name, '-');
