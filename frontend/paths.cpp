@@ -49,7 +49,43 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 
 bool sameFile(const std::string& a, const std::string& b) { return platform::sameFile(a, b); }
 
+namespace {
+
+// Refuses a path that cannot be an ordinary file here (on Windows a device
+// name, or a name ending in a dot or a blank).  Every path a run touches is
+// made from the list's name, so the list file is what to rename.
+bool refuseReservedName(Run& run, const std::string& listPath, const std::string& path) {
+    std::string_view device;
+    const platform::ReservedName reserved = platform::reservedName(path, &device);
+    if (reserved == platform::ReservedName::none) return false;
+    std::string what = path;
+    if (path == listPath)
+        what = "the list file " + path;
+    else if (path != run.argument())
+        what += ", which this run writes or deletes,";
+    if (reserved == platform::ReservedName::device) {
+        const std::string name(device);
+        run.refuse("%s would be the device %s, not a file; nothing was done: rename the list file %s so that its "
+                   "name before the first dot is not %s",
+                   what.c_str(), name.c_str(), listPath.c_str(), name.c_str());
+    } else {
+        run.refuse("%s ends in a dot or a blank, which Windows drops from a file name, so it would be another "
+                   "file; nothing was done: give the list file's name without them",
+                   what.c_str());
+    }
+    return true;
+}
+
+}  // namespace
+
 bool refuseListClash(Run& run, const std::string& listPath, const std::vector<std::string>& writtenPaths) {
+    // Names that are no ordinary file come first: even asking a device
+    // whether it is a file can wait on it.
+    if (refuseReservedName(run, listPath, listPath) ||
+        (run.argument() != listPath && refuseReservedName(run, listPath, run.argument())))
+        return true;
+    for (const auto& path : writtenPaths)
+        if (refuseReservedName(run, listPath, path)) return true;
     // Vistacraft and Netloom read NAME.lst whatever extension the argument
     // has, so the file the user named may be another one than the list: it
     // must not be overwritten or deleted either when it is one of the run's

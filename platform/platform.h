@@ -31,6 +31,16 @@ int replaceFile(const std::string& from, const std::string& to);
 // Removes a file.  Returns 0 or an errno value.
 int removeFile(const std::string& path);
 
+// Whether the last component of a path can be an ordinary file here.  On
+// Windows it cannot when its part before the first dot is a device name
+// (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with the
+// superscript digits too; CONIN$ and CONOUT$): that name opens the device
+// whatever extension follows.  Nor when it ends in a dot or a blank, which
+// Windows drops, so that it names another file.  On POSIX every name is
+// ordinary.  device, when given, is set to the device name as written.
+enum class ReservedName { none, device, dotOrBlankAtEnd };
+ReservedName reservedName(std::string_view path, std::string_view* device = nullptr);
+
 enum class FileType { missing, regular, directory, other };
 FileType fileType(const std::string& path);
 

@@ -23,6 +23,8 @@ int replaceFile(const std::string& from, const std::string& to) {
 
 int removeFile(const std::string& path) { return std::remove(path.c_str()) == 0 ? 0 : errno; }
 
+ReservedName reservedName(std::string_view, std::string_view*) { return ReservedName::none; }
+
 FileType fileType(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return FileType::missing;

@@ -236,6 +236,31 @@ int removeFile(const std::string& path) {
     return errnoFor(GetLastError());
 }
 
+ReservedName reservedName(std::string_view path, std::string_view* device) {
+    std::size_t sep = path.find_last_of("\\/");
+    std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
+    if (sep == std::string_view::npos && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // "C:name"
+    if (name.find_first_not_of('.') == std::string_view::npos) return ReservedName::none;  // "", "." and ".."
+    if (name.back() == '.' || name.back() == ' ') return ReservedName::dotOrBlankAtEnd;
+    // The device part: up to the first dot (or a stream's colon), without
+    // the blanks before it, which Windows drops as well ("nul .txt").
+    std::string_view base = name.substr(0, name.find_first_of(".:"));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string upper(base);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    bool reserved = upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+                    upper == "CONOUT$";
+    if (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) {
+        const std::string_view digit = std::string_view(upper).substr(3);
+        reserved = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+                   digit == "\xC2\xB2" || digit == "\xC2\xB3";  // superscript one, two, three
+    }
+    if (!reserved) return ReservedName::none;
+    if (device) *device = base;
+    return ReservedName::device;
+}
+
 FileType fileType(const std::string& path) {
     Handle file(path);
     if (!file.ok()) {

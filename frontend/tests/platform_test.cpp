@@ -222,3 +222,90 @@ TEST(PlatformNames, NamedFileThatTheRunWouldDeleteIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows keeps the names CON, PRN, AUX, NUL, COM1-9 and LPT1-9 for devices
+// whatever extension follows, and drops a dot or a blank at the end of a
+// name; elsewhere all of these are ordinary names.
+TEST(PlatformNames, DeviceNamesAndNamesEndingInADotOrBlank) {
+    using platform::ReservedName;
+    const struct {
+        const char* path;
+        ReservedName onWindows;
+        const char* device;
+    } cases[] = {
+        {"aux", ReservedName::device, "aux"},
+        {"AUX.lst", ReservedName::device, "AUX"},
+        {"D:\\VR\\Nul.tar.gz", ReservedName::device, "Nul"},
+        {"tours/con.kml", ReservedName::device, "con"},
+        {"C:prn.txt", ReservedName::device, "prn"},
+        {"nul .txt", ReservedName::device, "nul"},
+        {"Com1.lst", ReservedName::device, "Com1"},
+        {"lpt9", ReservedName::device, "lpt9"},
+        {"COM\xC2\xB9.kml", ReservedName::device, "COM\xC2\xB9"},  // COM and a superscript one
+        {"lpt\xC2\xB3", ReservedName::device, "lpt\xC2\xB3"},
+        {"CONOUT$", ReservedName::device, "CONOUT$"},
+        {"tour.", ReservedName::dotOrBlankAtEnd, ""},
+        {"tour.lst ", ReservedName::dotOrBlankAtEnd, ""},
+        {"..\\tour. ", ReservedName::dotOrBlankAtEnd, ""},
+        {"com0.lst", ReservedName::none, ""},
+        {"com10.lst", ReservedName::none, ""},
+        {"lpt\xC2\xB4", ReservedName::none, ""},  // LPT and an acute accent
+        {"auxiliary.lst", ReservedName::none, ""},
+        {"con-tour.lst", ReservedName::none, ""},
+        {"tour.con", ReservedName::none, ""},
+        {"con\\tour.lst", ReservedName::none, ""},  // a folder's name is not the file's
+        {"..", ReservedName::none, ""},
+        {"..\\tour.lst", ReservedName::none, ""},
+        {"\xEC\x9E\x90\xEB\xA3\x8C.lst", ReservedName::none, ""},  // 자료.lst
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string_view device = "untouched";
+        EXPECT_EQ(platform::reservedName(c.path, &device), testsupport::onWindows ? c.onWindows : ReservedName::none);
+        if (testsupport::onWindows && c.onWindows == ReservedName::device) {
+            EXPECT_EQ(device, c.device);
+        }
+    }
+}
+
+// `globewell aux` waited forever on the AUX device, `globewell nul` wrote
+// its KML into the NUL device and said it was created, `globewell con`
+// failed on the console, and `globewell tour.lst.` read tour.lst.  On
+// Windows such a run is refused before anything is touched; elsewhere the
+// names are files like any other.
+TEST(PlatformNames, DeviceNamesAndNamesEndingInADotOrBlankAreRefusedOnWindows) {
+    const std::string list = "#SITE\nhall court 37.5 127.0 $Hall\n#HOST\n/VR/tours\n";
+    const struct {
+        std::string argument, listName, refusal;
+    } cases[] = {
+        {"aux", "aux.lst", "the list file aux.lst would be the device aux, not a file; nothing was done: rename the "
+                           "list file aux.lst so that its name before the first dot is not aux"},
+        {"nul", "nul.lst", "the list file nul.lst would be the device nul"},
+        {"con", "con.lst", "the list file con.lst would be the device con"},
+        {"Com1.lst", "Com1.lst", "the list file Com1.lst would be the device Com1"},
+        {"lpt\xC2\xB9", "lpt\xC2\xB9.lst", "the list file lpt\xC2\xB9.lst would be the device lpt\xC2\xB9"},
+        {"tour.lst.", "tour.lst.", "the list file tour.lst. ends in a dot or a blank"},
+        {"tour.lst ", "tour.lst ", "the list file tour.lst  ends in a dot or a blank"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        TempDir dir;
+        writeFile(dir / "tour.lst", list);
+        if (!testsupport::onWindows) writeFile(dir / c.listName, list);
+        const std::vector<std::string> before = testsupport::listDir(dir.path());
+        Result r = runProgram("globewell", {c.argument}, dir);
+        if (testsupport::onWindows) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err.rfind("globewell: error: " + c.refusal, 0), 0u) << r.err;
+            EXPECT_EQ(testsupport::listDir(dir.path()), before);
+            EXPECT_EQ(readFile(dir / "tour.lst"), list);
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(testsupport::exists(dir / (c.argument.substr(0, c.argument.find('.')) + ".kml")));
+        }
+    }
+}
+
+}  // namespace
