@@ -2,6 +2,8 @@
 // (UTF-16) file functions, so a name works whatever the ANSI code page; the
 // command line is taken wide and handed on as UTF-8; console text goes out
 // as UTF-16 to a console and as ANSI text to a file or a pipe.
+// A file that another program holds for a moment is waited for, and names
+// that Windows keeps for devices are told apart from files.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -195,6 +197,34 @@ void waitForKey() {
     }
 }
 
+// Virus scanners, the search indexer and cloud folders open a file that was
+// just written, often without sharing it, for a few hundred milliseconds.
+// An operation that fails for that is tried again with growing pauses, for
+// about two seconds in all; a file held longer fails as any other error.
+// attempt() returns ERROR_SUCCESS or the Windows error; name is the file
+// whose access was denied.
+template <class Attempt>
+DWORD unlessHeld(const std::wstring& name, Attempt attempt) {
+    DWORD error = attempt();
+    for (DWORD pause = 10, waited = 0; error != ERROR_SUCCESS && waited < 2000; pause *= 2) {
+        if (error == ERROR_ACCESS_DENIED) {
+            // Denied for good to a read-only file or a folder; else it is a
+            // file held open, or being deleted while another program holds it.
+            DWORD attributes = GetFileAttributesW(name.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+                break;
+        } else if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+            break;
+        }
+        if (pause > 2000 - waited) pause = 2000 - waited;
+        Sleep(pause);
+        waited += pause;
+        error = attempt();
+    }
+    return error;
+}
+
 }  // namespace
 
 std::FILE* openFile(const std::string& path, const char* mode) {
@@ -209,31 +239,48 @@ std::FILE* openFile(const std::string& path, const char* mode) {
             return nullptr;
         }
     }
-    return _wfopen(name.c_str(), wide(mode).c_str());
+    std::FILE* file = nullptr;
+    unlessHeld(name, [&]() -> DWORD {
+        _doserrno = ERROR_SUCCESS;
+        file = _wfopen(name.c_str(), wide(mode).c_str());
+        return file ? ERROR_SUCCESS : _doserrno != ERROR_SUCCESS ? _doserrno : ERROR_INVALID_FUNCTION;
+    });
+    return file;
 }
 
 std::FILE* createNewFile(const std::string& path) {
-    int fd = _wopen(fileName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const std::wstring name = fileName(path);
+    int fd = -1;
+    unlessHeld(name, [&]() -> DWORD {
+        _doserrno = ERROR_SUCCESS;
+        fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        return fd >= 0 ? ERROR_SUCCESS : _doserrno != ERROR_SUCCESS ? _doserrno : ERROR_INVALID_FUNCTION;
+    });
     if (fd < 0) return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
     if (!file) {
         int err = errno;
         _close(fd);
-        _wremove(fileName(path).c_str());
+        _wremove(name.c_str());
         errno = err;
     }
     return file;
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
-    if (MoveFileExW(fileName(from).c_str(), fileName(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return errnoFor(GetLastError());
+    const std::wstring source = fileName(from), target = fileName(to);
+    const DWORD error = unlessHeld(target, [&] {
+        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : GetLastError();
+    });
+    return error == ERROR_SUCCESS ? 0 : errnoFor(error);
 }
 
 int removeFile(const std::string& path) {
-    if (DeleteFileW(fileName(path).c_str())) return 0;
-    return errnoFor(GetLastError());
+    const std::wstring name = fileName(path);
+    const DWORD error = unlessHeld(name, [&] { return DeleteFileW(name.c_str()) ? ERROR_SUCCESS : GetLastError(); });
+    return error == ERROR_SUCCESS ? 0 : errnoFor(error);
 }
 
 ReservedName reservedName(std::string_view path, std::string_view* device) {

@@ -32,6 +32,10 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
     return testsupport::run(testsupport::programPath(program), args, dir.path());
 }
 
+// The test helper that runs a program in a situation of an office PC
+// (Windows only): a file held by another program, a console in a code page.
+std::string windowsRun() { return testsupport::programPath("../tests/windows_run"); }
+
 std::string circle() { return readFile(testsupport::sourcePath("ontology/tests/fixtures/reading_circle.lst")); }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -306,6 +310,35 @@ TEST(PlatformNames, DeviceNamesAndNamesEndingInADotOrBlankAreRefusedOnWindows) {
             EXPECT_TRUE(testsupport::exists(dir / (c.argument.substr(0, c.argument.find('.')) + ".kml")));
         }
     }
+}
+
+// A virus scanner, the search indexer or a cloud folder holds a file just
+// written for a moment, without sharing it: the run waits for it.  A file
+// held for longer fails the run as before, and the earlier output stays.
+TEST(PlatformNames, OutputHeldForAMomentByAnotherProgramIsWaitedFor) {
+    if (!testsupport::onWindows) GTEST_SKIP() << "POSIX has no files that another program holds";
+    const std::string netloom = testsupport::programPath("netloom");
+    TempDir plain;
+    writeFile(plain / "circle.lst", circle());
+    ASSERT_EQ(runProgram("netloom", {"circle.lst"}, plain).status, 0);
+    const std::string page = readFile(plain / "circle.htm");
+
+    // The program takes a few hundred milliseconds to start under wine: a
+    // second's hold still finds it waiting for the page.
+    TempDir dir;
+    writeFile(dir / "circle.lst", circle());
+    writeFile(dir / "circle.htm", "earlier page");
+    Result r = testsupport::run(windowsRun(), {"hold", "1000", "circle.htm", netloom, "circle.lst"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir / "circle.htm"), page);
+    EXPECT_EQ(testsupport::listDir(dir.path()), (std::vector<std::string>{"circle.htm", "circle.lst"}));
+
+    writeFile(dir / "circle.htm", "earlier page");
+    r = testsupport::run(windowsRun(), {"hold", "forever", "circle.htm", netloom, "circle.lst"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("netloom: error: cannot write circle.htm"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "circle.htm"), "earlier page");
 }
 
 }  // namespace
