@@ -55,6 +55,8 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return args;
 }
 
+std::string redirectedText(std::string_view utf8) { return std::string(utf8); }
+
 bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
     return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
 }

@@ -1,7 +1,7 @@
 // The platform layer on Windows.  Paths arrive as UTF-8 and go to the wide
 // (UTF-16) file functions, so a name works whatever the ANSI code page; the
 // command line is taken wide and handed on as UTF-8; console text goes out
-// as UTF-16 to a console and as ANSI text to a file or a pipe.
+// as UTF-16 to a console and in the reader's code page to a file or a pipe.
 // A file that another program holds for a moment is waited for, and names
 // that Windows keeps for devices are told apart from files.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -356,7 +356,38 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return args;
 }
 
-bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) {
+std::string redirectedText(std::string_view utf8) {
+    UINT page = GetConsoleOutputCP();  // 0 without a console
+    if (page == 0) page = GetACP();
+    if (page == CP_UTF8) return std::string(utf8);
+    const std::wstring text = wide(utf8);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            out += static_cast<char>(text[i++]);
+            continue;
+        }
+        const int units = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+        char bytes[8];
+        BOOL lacking = FALSE;
+        int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text.data() + i, units, bytes, sizeof bytes, nullptr,
+                                    &lacking);
+        if (n > 0 && !lacking) {
+            out.append(bytes, static_cast<std::size_t>(n));
+        } else {
+            const unsigned long u = units == 2 ? 0x10000 + ((text[i] - 0xD800UL) << 10) + (text[i + 1] - 0xDC00UL)
+                                               : text[i];
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#%05lu;", u);
+            out += ref;
+        }
+        i += static_cast<std::size_t>(units);
+    }
+    return out;
+}
+
+bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
     HANDLE h = streamHandle(stream);
     if (isConsole(h)) {
         std::fflush(stream);
@@ -376,8 +407,8 @@ bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) 
         return true;
     }
     // A file or a pipe: the stream is in text mode and writes each LF as CR LF.
-    std::string ansi = toAnsi ? toAnsi(utf8) : std::string(utf8);
-    return std::fwrite(ansi.data(), 1, ansi.size(), stream) == ansi.size();
+    const std::string bytes = redirectedText(utf8);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
 void reportClosedPipeAsError() {}  // a write to a closed pipe fails with an error here

@@ -36,6 +36,13 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
 // (Windows only): a file held by another program, a console in a code page.
 std::string windowsRun() { return testsupport::programPath("../tests/windows_run"); }
 
+// What a program writes for console text to a redirected stream (on
+// Windows with CR LF), as the test of the code pages below pins it down.
+std::string redirected(const std::string& text) {
+    const std::string bytes = platform::redirectedText(text);
+    return testsupport::onWindows ? testsupport::crlf(bytes) : bytes;
+}
+
 std::string circle() { return readFile(testsupport::sourcePath("ontology/tests/fixtures/reading_circle.lst")); }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -77,7 +84,7 @@ TEST(PlatformNames, KoreanFolderAndListNamesInEveryForm) {
         const std::string stem = argument.substr(0, argument.find(".lst"));
         EXPECT_NE(r.out.find("Creating " + stem + ".htm .... Encoding: KSX -> UTF-8\n"), std::string::npos)
             << r.out;
-        EXPECT_EQ(r.rawOut, testsupport::consoleBytes(r.out));
+        EXPECT_EQ(r.rawOut, redirected(r.out));
         EXPECT_EQ(readFile(dir / (folder + "/" + ontology + ".htm")), page);
         EXPECT_EQ(testsupport::listDir(dir / folder),
                   (std::vector<std::string>{ontology + ".htm", ontology + ".lst"}));
@@ -139,7 +146,7 @@ TEST(PlatformNames, OptionsAndAListWithoutByteOrderMark) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Text Encoding of LST file: 1 "), std::string::npos) << r.out;
     EXPECT_EQ(r.err.rfind("globewell: note: " + flights + ".lst has no byte-order mark", 0), 0u) << r.err;
-    EXPECT_EQ(r.rawErr, testsupport::consoleBytes(r.err));
+    EXPECT_EQ(r.rawErr, redirected(r.err));
     EXPECT_EQ(readFile(dir / (flights + ".kml")), kml);
 
     r = runProgram("globewell", {"--encoding=ansi", flights}, dir);
@@ -150,7 +157,7 @@ TEST(PlatformNames, OptionsAndAListWithoutByteOrderMark) {
     r = runProgram("globewell", {"--help"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--encoding=ansi|utf-8"), std::string::npos) << r.out;
-    EXPECT_EQ(r.rawOut, testsupport::consoleBytes(r.out));
+    EXPECT_EQ(r.rawOut, redirected(r.out));
 
     const struct {
         std::string option, message;
@@ -165,7 +172,7 @@ TEST(PlatformNames, OptionsAndAListWithoutByteOrderMark) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("globewell: error: " + c.message, 0), 0u) << r.err;
         EXPECT_NE(r.err.find("Usage: Globewell"), std::string::npos) << r.err;
-        EXPECT_EQ(r.rawErr, testsupport::consoleBytes(r.err));
+        EXPECT_EQ(r.rawErr, redirected(r.err));
     }
 }
 
@@ -339,6 +346,49 @@ TEST(PlatformNames, OutputHeldForAMomentByAnotherProgramIsWaitedFor) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("netloom: error: cannot write circle.htm"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir / "circle.htm"), "earlier page");
+}
+
+// Redirected to a file or a pipe, the console lines reach the reader in its
+// code page: a shell reads them in the console's output code page (after
+// `chcp`, say), and with no console the ANSI code page is what readers
+// assume.  65001 is UTF-8; a character that a code page lacks comes as a
+// numeric reference.
+TEST(PlatformNames, RedirectedLinesAreInTheReadersCodePage) {
+    const std::string name = "\xED\x95\xAD\xEA\xB3\xB5-\xEB\x98\xA0-\xC3\xA9";  // 항공-똠-é
+    const std::string list = "#SITE\nhall court 37.5 127.0 $Hall\n#HOST\n/VR/tours\n";
+    const struct {
+        unsigned codePage;
+        std::string line;
+    } cases[] = {
+        {949, "List File: \xC7\xD7\xB0\xF8-\x8C\x63-&#00233;.lst\r\n"},
+        {1252, "List File: &#54637;&#44277;-&#46624;-\xE9.lst\r\n"},
+        {437, "List File: &#54637;&#44277;-&#46624;-\x82.lst\r\n"},
+        {65001, "List File: " + name + ".lst\r\n"},
+    };
+    TempDir dir;
+    writeFile(dir / (name + ".lst"), list);
+    Result r = runProgram("globewell", {name + ".lst"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("List File: " + name + ".lst\n"), std::string::npos) << r.out;
+    if (!testsupport::onWindows) {
+        EXPECT_EQ(r.rawOut, r.out);
+        return;
+    }
+    // Without a console: the ANSI code page the tests run in.
+    for (const auto& c : cases) {
+        if (c.codePage == testsupport::ansiCodePage()) {
+            EXPECT_NE(r.rawOut.find(c.line), std::string::npos) << r.rawOut;
+        }
+    }
+    // With a console in each code page.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        r = testsupport::run(windowsRun(),
+                             {"console", std::to_string(c.codePage), testsupport::programPath("globewell"), name + ".lst"},
+                             dir.path());
+        EXPECT_EQ(r.status, 0) << r.rawErr;
+        EXPECT_NE(r.rawOut.find(c.line), std::string::npos) << r.rawOut;
+    }
 }
 
 }  // namespace
