@@ -7,16 +7,30 @@ namespace frontend {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+namespace {
+
+// On Windows a letter and a colon that begin a path name a drive: "C:Tour"
+// is Tour in the current folder of drive C, and "C:\Tour" lies in its root.
+// Elsewhere "C:" is part of a name like any other.
+bool hasDrive(std::string_view path) {
+    return platform::windows && path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
 std::size_t lastSeparator(std::string_view path) {
     for (std::size_t i = path.size(); i-- > 0;)
         if (isSeparator(path[i])) return i;
-    return std::string_view::npos;
+    return hasDrive(path) ? 1 : std::string_view::npos;  // the drive's colon ends the folder part
 }
 
 std::string_view directoryPart(std::string_view path) {
     std::size_t sep = lastSeparator(path);
     if (sep == std::string_view::npos) return {};
-    return path.substr(0, sep == 0 ? 1 : sep);  // "/x.lst" lies in the root
+    if (sep == 0) return path.substr(0, 1);  // "/x.lst" lies in the root
+    if (hasDrive(path) && sep <= 2) return path.substr(0, sep + 1);  // "C:" and the root "C:\"
+    return path.substr(0, sep);
 }
 
 std::string_view lastComponent(std::string_view path) {
@@ -42,7 +56,7 @@ std::size_t lastExtensionDot(std::string_view path) { return extensionDot(path, 
 
 std::string joinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
-    if (!path.empty() && !isSeparator(path.back())) path += separator;
+    if (!path.empty() && !isSeparator(path.back()) && !(path.size() == 2 && hasDrive(path))) path += separator;
     path += name;
     return path;
 }

@@ -391,4 +391,74 @@ TEST(PlatformNames, RedirectedLinesAreInTheReadersCodePage) {
     }
 }
 
+// Paths as editors have them on Windows: a UNC path, a drive-relative one
+// ("C:Tour" is Tour in the current folder of drive C) and ".\" or "..\"
+// before a name.  The names a run derives keep the prefix as given; a list
+// that is not there is said so.  On POSIX "C:" is part of a name.
+TEST(PlatformNames, EditorsPathPrefixesAreKeptInDerivedNames) {
+    const std::string unc = "\\\\server\\share\\\xEC\xA0\x84\xEC\x8B\x9C";  // \\server\share\전시
+    const std::string s = testsupport::separator;
+    const bool w = testsupport::onWindows;
+    const struct {
+        std::string argument, baseName, startPage;
+    } cases[] = {
+        {unc + "\\Tour", "Tour", unc + s + "index.htm"},
+        {"C:Tour", w ? "Tour" : "C:Tour", w ? "C:index.htm" : "index.htm"},
+        {"c:\\Tour", "Tour", w ? "c:\\index.htm" : "c:" + s + "index.htm"},
+        {".\\Tour", "Tour", "." + s + "index.htm"},
+        {"..\\Tour", "Tour", ".." + s + "index.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        TempDir dir;
+        Result r = runProgram("portalcraft", {c.argument}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("Halvane Name: " + c.baseName + "\nList File: " + c.argument + ".lst\nMenu File: " +
+                             c.argument + "m.xml\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("HTML File: " + c.startPage + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("portalcraft: error: cannot open the list file " + c.argument + ".lst"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(testsupport::listDir(dir.path()).empty());
+    }
+
+    // Vistacraft takes a folder: its list file has the folder's last name.
+    TempDir dir;
+    Result r = runProgram("vistacraft", {"C:Tour"}, dir);
+    EXPECT_NE(r.out.find(w ? "List file: C:Tour\\Tour.lst\n" : "List file: C:Tour/C:Tour.lst\n"), std::string::npos)
+        << r.out;
+}
+
+// The same prefixes where a list is there: the run writes what a plain
+// name gives, beside the list.
+TEST(PlatformNames, ListsGivenWithPathPrefixesAreConverted) {
+    TempDir plain;
+    writeFile(plain / "circle.lst", circle());
+    ASSERT_EQ(runProgram("netloom", {"circle.lst"}, plain).status, 0);
+    const std::string page = readFile(plain / "circle.htm");
+
+    TempDir dir;
+    const std::string name = testsupport::utf8Path(testsupport::fsPath(dir.path()).filename());
+    std::vector<std::string> arguments = {"./circle.lst", "../" + name + "/circle.lst"};
+    if (testsupport::onWindows) {
+        arguments.push_back(".\\circle.lst");
+        arguments.push_back("..\\" + name + "\\circle.lst");
+        // The drive of the folder the run is in, without a folder: that folder.
+        if (dir.path().size() > 2 && dir.path()[1] == ':') arguments.push_back(dir.path().substr(0, 2) + "circle.lst");
+    }
+    for (const std::string& argument : arguments) {
+        SCOPED_TRACE(argument);
+        writeFile(dir / "circle.lst", circle());
+        Result r = runProgram("netloom", {argument}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Creating " + argument.substr(0, argument.size() - 4) + ".htm"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(readFile(dir / "circle.htm"), page);
+        EXPECT_EQ(testsupport::listDir(dir.path()), (std::vector<std::string>{"circle.htm", "circle.lst"}));
+        std::filesystem::remove(testsupport::fsPath(dir / "circle.htm"));
+    }
+}
+
 }  // namespace
