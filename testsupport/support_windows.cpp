@@ -52,15 +52,6 @@ std::wstring quoted(const std::wstring& arg) {
     return q + L"\"";
 }
 
-std::string narrow(const std::wstring& utf16) {
-    if (utf16.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 // The console text of what a program wrote to a redirected standard output
 // or error: bytes in the code page the programs write there (this process
 // has the console and the ANSI code page of the programs it starts), with
@@ -100,7 +91,8 @@ std::string consoleText(const std::string& bytes) {
         }
         text += decoded[i];
     }
-    std::string utf8 = narrow(text);
+    // Whole characters only (a reference names none of the surrogates).
+    std::string utf8 = utf8Path(fs::path(text));
     return crlf(platform::redirectedText(utf8)) == bytes ? utf8 : bytes;
 }
 
