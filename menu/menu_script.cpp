@@ -63,7 +63,7 @@ Section sectionNamed(std::string_view written) {
 // Reads a menu script line by line, one function per section.
 class MenuReader {
 public:
-    MenuReader(frontend::ListFile& list, MenuScript& menu, int siteCapacity)
+    MenuReader(frontend::RecordLines& list, MenuScript& menu, int siteCapacity)
         : list_(list), menu_(menu), siteCapacity_(siteCapacity) {
         menu_.sites.clear();
     }
@@ -161,7 +161,7 @@ private:
         ++counter_;
     }
 
-    frontend::ListFile& list_;
+    frontend::RecordLines& list_;
     MenuScript& menu_;
     const int siteCapacity_;
     Section section_ = Section::none;
@@ -173,7 +173,7 @@ private:
 
 }  // namespace
 
-void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity) {
+void readMenuScript(frontend::RecordLines& list, MenuScript& menu, int siteCapacity) {
     MenuReader reader(list, menu, siteCapacity);
     std::string line;
     while (list.nextLine(line)) reader.readLine(line);
