@@ -152,9 +152,8 @@ void OntologyReader::readLine(std::string_view line) {
         warn("skipped: a record before the first section header");
         break;
     case Section::ignored:
-        warn("skipped: it belongs to the header \"" + ignoredHeader_ + "\"" +
-              (ignoredHeaderLine_ > 0 ? " of line " + std::to_string(ignoredHeaderLine_) : std::string()) +
-              ", which opens no known section");
+        warn("skipped: it belongs to the header \"" + ignoredHeader_ + "\" of line " +
+             std::to_string(ignoredHeaderLine_) + ", which opens no known section");
         break;
     case Section::project:
         if (takeSlot(maxProjectEntries, "project")) readProject(line, words);
