@@ -256,6 +256,12 @@ private:
     bool midLine_ = false;
 };
 
+// A section line written as a remark: its first word is '#' alone ("# a
+// note about the list").  It opens no known section, as any unknown header
+// does, but the editor meant it as a comment: the readers say nothing at the
+// line itself, only about the records it makes them skip.
+bool isRemarkLine(std::string_view line);
+
 // Record lines from a text in memory, for tests and fuzz targets.  CR LF
 // reads as LF, as from a file opened as text.  The warnings are kept as
 // "<line>: <message>".

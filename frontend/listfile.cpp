@@ -6,9 +6,18 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "textconv/ansi.h"
 #include "textconv/textconv.h"
 
 namespace frontend {
+
+bool isRemarkLine(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && textconv::isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] != '#') return false;
+    ++i;
+    return i == line.size() || textconv::isBlank(line[i]) || line[i] == '\r' || line[i] == '\n';
+}
 
 namespace {
 constexpr std::size_t shortestLine = 5;  // a line under 5 bytes, its line feed counted, holds no data

@@ -71,7 +71,7 @@ public:
     void readLine(std::string_view text) {
         const std::size_t mark = sectionMark(text);
         if (mark != std::string_view::npos) {
-            openSection(text.substr(mark));
+            openSection(text, mark);
             return;
         }
         // A line of blanks (five bytes or more) is a record of the project
@@ -100,12 +100,25 @@ public:
     void finish() { menu_.sites.resize(keptSites_); }
 
 private:
-    void openSection(std::string_view header) {
+    // The section line text, whose '#' stands at mark.
+    void openSection(std::string_view text, std::size_t mark) {
         if (section_ == Section::site) keptSites_ = counter_;
-        sectionName_ = std::string(withoutLineEnd(header));
+        sectionName_ = std::string(withoutLineEnd(text.substr(mark)));
         sectionLine_ = lines_.lineNumber();
         section_ = sectionNamed(sectionName_);
         counter_ = 0;
+        if (section_ != Section::ignored || frontend::isRemarkLine(text)) return;
+        // A '#' after other words is most often part of a text ("$Hall #2"):
+        // the line itself is lost, so it is told even when no record follows.
+        if (!textconv::onlyBlanks(text.substr(0, mark)))
+            lines_.warn("line skipped: its '#' makes it a section line, \"%s\", which is not #PROJECT, #SITE or "
+                        "#HOST; the lines after it are skipped up to the next section line (write a '#' in a "
+                        "text as &#35;)",
+                        frontend::consoleText(sectionName_).c_str());
+        else
+            lines_.warn("the section line \"%s\" opens no known section (#PROJECT, #SITE, #HOST): the lines "
+                        "after it are skipped up to the next section line",
+                        frontend::consoleText(sectionName_).c_str());
     }
 
     void readProject(std::string_view text) {

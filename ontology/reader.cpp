@@ -174,14 +174,16 @@ void OntologyReader::readLine(std::string_view line) {
 }
 
 // A header that names no section (a misspelt #NODS, or a '#' remark): the
-// records after it up to the next header are skipped, so the editor is told
-// at the header itself, even when no record follows it.
+// records after it up to the next header are skipped.  A misspelt header is
+// told at the header itself, even when no record follows it; a remark
+// ("# a note") is a comment, and only the records it skips are told.
 void OntologyReader::ignoreSection(std::string_view line, const std::vector<std::string_view>& words) {
     section_ = Section::ignored;
     const std::string_view last = words.back();
     ignoredHeader_ = line.substr(std::size_t(words[0].data() - line.data()),
                                  std::size_t(last.data() + last.size() - words[0].data()));
     ignoredHeaderLine_ = lines_.lineNumber();
+    if (frontend::isRemarkLine(line)) return;
     warn("the header \"" + ignoredHeader_ +
           "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the records after it "
           "are skipped up to the next header");

@@ -119,10 +119,11 @@ private:
             section_ = Section::ignored;
             ignoredHeader_ = frontend::consoleText(asWritten(line));
             ignoredHeaderLine_ = lines_.lineNumber();
-            lines_.warn("the section line \"%s\" opens no known section (#SCENE, #CROSSLINK, "
-                        "#OUTLINK, #STILL, #VIDEO, #GALLERY, #REFERENCE): the lines after it are "
-                        "skipped up to the next section line",
-                        ignoredHeader_.c_str());
+            if (!frontend::isRemarkLine(line))
+                lines_.warn("the section line \"%s\" opens no known section (#SCENE, #CROSSLINK, "
+                            "#OUTLINK, #STILL, #VIDEO, #GALLERY, #REFERENCE): the lines after it are "
+                            "skipped up to the next section line",
+                            ignoredHeader_.c_str());
         }
         entries_ = 0;
         currentGallery_ = -1;

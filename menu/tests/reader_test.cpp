@@ -210,6 +210,36 @@ TEST(MenuReader, IgnoredSectionWarnsForEachLineUntilTheNextKnownSection) {
         << r.warnings;
 }
 
+// A section line that opens no section is told at its line, unless it is a
+// remark ("# ..."): a misspelt header, or a '#' in a text that made its line
+// a section line (the line itself is lost), even when it is the last line.
+TEST(MenuReader, SectionLinesThatOpenNoSectionAreToldAtTheirLine) {
+    struct Case {
+        const char* script;
+        const char* warning;  // nullptr: none
+        int sites;
+    } cases[] = {
+        {"# a remark\n#SITE\nhall1 gallery 37.5 127.0 $One\n# the end\n", nullptr, 1},
+        {"#SITE\nhall1 gallery 37.5 127.0 $One\nhall2 court 37.6 127.1 $Hall #2",
+         "3: line skipped: its '#' makes it a section line, \"#2\", which is not #PROJECT, #SITE or #HOST; the "
+         "lines after it are skipped up to the next section line (write a '#' in a text as &#35;)",
+         1},
+        {"#SITE\nhall1 gallery 37.5 127.0 $One\n#STIE\n",
+         "3: the section line \"#STIE\" opens no known section (#PROJECT, #SITE, #HOST): the lines after it are "
+         "skipped up to the next section line",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Read r = readScript(c.script);
+        EXPECT_EQ(r.menu.siteCount(), c.sites);
+        if (c.warning)
+            EXPECT_EQ(countOf(r.warnings, c.warning), 1) << r.warnings;
+        else
+            EXPECT_EQ(r.warnings, "") << r.warnings;
+    }
+}
+
 TEST(MenuReader, SiteCapacityIsAParameter) {
     struct Case {
         int lines;

@@ -164,9 +164,11 @@ TEST(OntologySections, HeadersInAnyCaseIndentedAndLonger) {
 
 // A header that opens no known section is named where it stands, even as
 // the last line; each record it swallows names it again.
+// A misspelt header is told at its line; a remark ("# ...") only through
+// the records it skips.
 TEST(OntologySections, UnknownHeaderAndCommentSkipRecordsWithWarnings) {
     Read r = readLines({"before the first header", "#NODES", "n1 c", "  # a remark ", "n2 c", "#NOD", "n3 c",
-                        "#NODES", "n4 c L a.htm#part", "#NODS"});
+                        "#NODES", "n4 c L a.htm#part", "#NODS", "# a remark at the end"});
     ASSERT_EQ(r.model.nodes.size(), 1u);
     EXPECT_EQ(r.model.nodes[0].id, "n4");  // the repeated header started over
     EXPECT_EQ(r.model.nodes[0].link, "a.htm#part");
@@ -174,7 +176,6 @@ TEST(OntologySections, UnknownHeaderAndCommentSkipRecordsWithWarnings) {
                               "records after it are skipped up to the next header";
     EXPECT_EQ(r.warnings, (std::vector<std::string>{
                               "1: skipped: a record before the first section header",
-                              "4: the header \"# a remark" + known,
                               "5: skipped: it belongs to the header \"# a remark\" of line 4, which opens no "
                               "known section",
                               "6: the header \"#NOD" + known,

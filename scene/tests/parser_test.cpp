@@ -151,6 +151,19 @@ TEST(SceneParser, MatchesSectionsOnFiveCharacters) {
     }
 }
 
+// A remark ("# ...") is a comment: nothing is told about it unless it makes
+// the reader skip lines.  A misspelt section line is told at its line, even
+// as the last line.
+TEST(SceneParser, RemarksAreCommentsAndMisspeltSectionLinesAreTold) {
+    Parsed remarks = parse("# the halls of the old palace\n#SCENE\nfirst 1 2 $First\n# the end\n");
+    EXPECT_EQ(countOf(remarks.model->scenes), 1);
+    EXPECT_TRUE(remarks.warnings.empty()) << warningsOf(remarks);
+    Parsed misspelt = parse("#SCENE\nfirst 1 2 $First\n#SCNE\n");
+    ASSERT_EQ(misspelt.warnings.size(), 1u) << warningsOf(misspelt);
+    EXPECT_EQ(misspelt.warnings[0].rfind("3: the section line \"#SCNE\" opens no known section", 0), 0u)
+        << warningsOf(misspelt);
+}
+
 TEST(SceneParser, AppliesTheDefaultsOfTheFormat) {
     Parsed p = parse(
         "#SCENE\n"
