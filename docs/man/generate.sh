@@ -5,10 +5,12 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 command -v pandoc >/dev/null || { echo "generate.sh: pandoc is needed (apt-get install pandoc)" >&2; exit 1; }
-for source in "$here"/*.[15].md; do
+# The Korean pages in ko/ have their own shared parts beside them.
+for source in "$here"/*.[15].md "$here"/ko/*.[15].md; do
     page=${source%.md}
+    dir=$(dirname "$source")
     # Splice the parts that every program page shares, then convert.
-    awk -v options="$here/common-options.inc" -v status="$here/common-tail.inc" '
+    awk -v options="$dir/common-options.inc" -v status="$dir/common-tail.inc" '
         function splice(file,  line) { while ((getline line < file) > 0) print line; close(file) }
         $0 == "<!-- options -->" { splice(options); next }
         $0 == "<!-- status -->" { splice(status); next }
