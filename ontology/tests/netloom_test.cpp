@@ -208,7 +208,9 @@ TEST(Netloom, SkippedRecordsAreWarnedWithFileAndLine) {
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:6: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:8: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("netloom: warning: onto.lst:10: \"z\""), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("netloom: warning: onto.lst:7: the header \"# remark\" opens no known section"),
+    // The remark itself is a comment: only the record it makes the reader skip is told.
+    EXPECT_EQ(r.err.find("netloom: warning: onto.lst:7: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("netloom: warning: onto.lst:8: skipped: it belongs to the header \"# remark\" of line 7"),
               std::string::npos)
         << r.err;
 }
