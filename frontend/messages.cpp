@@ -88,7 +88,7 @@ Language messageLanguage() {
     if (chosen < 0) {
         const LanguageVariables variables{std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                           std::getenv("LC_MESSAGES"), std::getenv("LANG")};
-        chosen = static_cast<int>(chooseLanguage(variables, platform::windows, false));
+        chosen = static_cast<int>(chooseLanguage(variables, platform::windows, platform::displayLanguageKorean()));
         chosenLanguage.store(chosen);
     }
     return static_cast<Language>(chosen);
