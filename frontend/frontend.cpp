@@ -30,10 +30,11 @@ const char* const kindNote = N_("note");
 
 // "<command>: <kind>: [<where>: ]<message>" on standard error, kind and
 // message in the user's language; file names and list text in the
-// arguments stay as they are.
+// arguments stay as they are.  Standard output is flushed first, to keep
+// the order of the two streams on a terminal, unless it is closed already.
 void vdiagnostic(const char* command, const char* kind, const std::string& where, const char* format,
-                 std::va_list args) {
-    std::fflush(stdout);  // keep the order of the two streams on a terminal
+                 std::va_list args, bool stdoutOpen = true) {
+    if (stdoutOpen) std::fflush(stdout);
     std::string prefix = std::string(command) + ": " + translate(kind) + ": ";
     if (!where.empty()) prefix += where + ": ";
     textconv::writeConsole(stderr, prefix);
@@ -41,6 +42,9 @@ void vdiagnostic(const char* command, const char* kind, const std::string& where
     textconv::writeConsole(stderr, "\n");
 }
 
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
 void printTo(std::FILE* stream, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
@@ -48,10 +52,13 @@ void printTo(std::FILE* stream, const char* format, ...) {
     va_end(args);
 }
 
-void diagnostic(const char* command, const char* kind, const char* format, ...) {
+#if defined(__GNUC__)
+__attribute__((format(printf, 4, 5)))
+#endif
+void diagnostic(bool stdoutOpen, const char* command, const char* kind, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    vdiagnostic(command, kind, "", format, args);
+    vdiagnostic(command, kind, "", format, args, stdoutOpen);
     va_end(args);
 }
 
@@ -69,8 +76,10 @@ void closeStdout() {
     if (!failedBefore && !closeFailed) return;
     int err = errno;
     if (err == 0) err = consoleError;
-    if (err != 0) diagnostic(stdoutCommand, kindError, N_("cannot write standard output: %s"), std::strerror(err));
-    else diagnostic(stdoutCommand, kindError, N_("cannot write standard output"));
+    if (err != 0)
+        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output: %s"), std::strerror(err));
+    else
+        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output"));
     std::fflush(stderr);
     std::_Exit(exitFailed);
 }
@@ -201,7 +210,7 @@ bool Run::begin() {
         // goes to standard error like every other failure's.
         textconv::writeConsole(stdout, info_.usage);
         std::fflush(stdout);
-        diagnostic(info_.command, kindError, N_("no list file given"));
+        diagnostic(true, info_.command, kindError, N_("no list file given"));
         status_ = exitUsage;
         return false;
     }
