@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "platform/platform.h"
 #include "settings.h"
 #include "textconv/escape.h"
@@ -22,6 +23,45 @@ Run::Run(const ProgramInfo& info, int argc, char** argv) : info_(info), args_(pl
 
 namespace {
 
+// The kinds of message, translated like the messages: "vistacraft: 경고: ...".
+const char* const kindWarning = N_("warning");
+const char* const kindError = N_("error");
+const char* const kindNote = N_("note");
+
+// "<command>: <kind>: [<where>: ]<message>" on standard error, kind and
+// message in the user's language; file names and list text in the
+// arguments stay as they are.  Standard output is flushed first, to keep
+// the order of the two streams on a terminal, unless it is closed already.
+void vdiagnostic(const char* command, const char* kind, const std::string& where, const char* format,
+                 std::va_list args, bool stdoutOpen = true) {
+    if (stdoutOpen) std::fflush(stdout);
+    std::string prefix = std::string(command) + ": " + translate(kind) + ": ";
+    if (!where.empty()) prefix += where + ": ";
+    textconv::writeConsole(stderr, prefix);
+    textconv::vprintConsole(stderr, translate(format), args);
+    textconv::writeConsole(stderr, "\n");
+}
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void printTo(std::FILE* stream, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    textconv::vprintConsole(stream, format, args);
+    va_end(args);
+}
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 4, 5)))
+#endif
+void diagnostic(bool stdoutOpen, const char* command, const char* kind, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    vdiagnostic(command, kind, "", format, args, stdoutOpen);
+    va_end(args);
+}
+
 // Standard output is checked once, at exit, as coreutils' close_stdout does:
 // a write that failed on the way (a full disk, a closed pipe, a console
 // that refused a line) leaves the stream's error flag or the console
@@ -37,9 +77,9 @@ void closeStdout() {
     int err = errno;
     if (err == 0) err = consoleError;
     if (err != 0)
-        std::fprintf(stderr, "%s: error: cannot write standard output: %s\n", stdoutCommand, std::strerror(err));
+        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output: %s"), std::strerror(err));
     else
-        std::fprintf(stderr, "%s: error: cannot write standard output\n", stdoutCommand);
+        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output"));
     std::fflush(stderr);
     std::_Exit(exitFailed);
 }
@@ -121,26 +161,21 @@ bool Run::readOptions(bool& help, bool& version) {
 }
 
 void Run::usageError(const char* format, ...) {
-    std::fflush(stdout);
-    textconv::writeConsole(stderr, std::string(info_.command) + ": error: ");
     std::va_list args;
     va_start(args, format);
-    textconv::vprintConsole(stderr, format, args);  // the option as given, Korean included
+    vdiagnostic(info_.command, kindError, "", format, args);  // the option as given, Korean included
     va_end(args);
-    std::string usage = "\n";
-    usage += usageLine(info_.usage);
-    usage += "\nTry '";
-    usage += info_.command;
-    usage += " --help' for more information.\n";
-    textconv::writeConsole(stderr, usage);
+    // The usage line is the program's own text in every language.
+    textconv::writeConsole(stderr, usageLine(info_.usage) + "\n");
+    printTo(stderr, translate("Try '%s --help' for more information.\n"), info_.command);
     status_ = exitUsage;
 }
 
 void Run::printHelp() const {
     textconv::writeConsole(stdout, usageLine(info_.usage) + "\n");
-    textconv::printConsole("       %s [options] [--] <list file>\n\n", info_.command);
-    textconv::writeConsole(stdout, info_.about);
-    textconv::printConsole(
+    textconv::printConsole(translate("       %s [options] [--] <list file>\n\n"), info_.command);
+    textconv::writeConsole(stdout, translate(info_.about));
+    textconv::printConsole(translate(
         "\n"
         "Options:\n"
         "  --encoding=ansi|utf-8|cp949\n"
@@ -164,7 +199,7 @@ void Run::printHelp() const {
         "  1  the run failed, or an output could not be written or converted\n"
         "  2  usage error: no list file, an unknown option, a refused argument\n"
         "\n"
-        "See the manual page %s(1) and the guide in docs/ for the list formats.\n",
+        "See the manual page %s(1) and the guide in docs/ for the list formats.\n"),
         info_.command);
 }
 
@@ -175,7 +210,7 @@ bool Run::begin() {
         // goes to standard error like every other failure's.
         textconv::writeConsole(stdout, info_.usage);
         std::fflush(stdout);
-        textconv::writeConsole(stderr, std::string(info_.command) + ": error: no list file given\n");
+        diagnostic(true, info_.command, kindError, N_("no list file given"));
         status_ = exitUsage;
         return false;
     }
@@ -205,24 +240,10 @@ void Run::say(const char* format, ...) {
     va_end(args);
 }
 
-namespace {
-
-void diagnostic(const char* command, const char* kind, const std::string& where, const char* format,
-                std::va_list args) {
-    std::fflush(stdout);  // keep the order of the two streams on a terminal
-    std::string prefix = std::string(command) + ": " + kind + ": ";
-    if (!where.empty()) prefix += where + ": ";
-    textconv::writeConsole(stderr, prefix);
-    textconv::vprintConsole(stderr, format, args);
-    textconv::writeConsole(stderr, "\n");
-}
-
-}  // namespace
-
 void Run::warning(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    diagnostic(info_.command, "warning", "", format, args);
+    vdiagnostic(info_.command, kindWarning, "", format, args);
     va_end(args);
 }
 
@@ -234,20 +255,20 @@ void Run::warningAt(const std::string& file, long line, const char* format, ...)
 }
 
 void Run::vwarningAt(const std::string& file, long line, const char* format, std::va_list args) {
-    diagnostic(info_.command, "warning", file + ":" + std::to_string(line), format, args);
+    vdiagnostic(info_.command, kindWarning, file + ":" + std::to_string(line), format, args);
 }
 
 void Run::note(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    diagnostic(info_.command, "note", "", format, args);
+    vdiagnostic(info_.command, kindNote, "", format, args);
     va_end(args);
 }
 
 void Run::error(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    diagnostic(info_.command, "error", "", format, args);
+    vdiagnostic(info_.command, kindError, "", format, args);
     va_end(args);
     markFailed();
 }
@@ -255,7 +276,7 @@ void Run::error(const char* format, ...) {
 void Run::refuse(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    diagnostic(info_.command, "error", "", format, args);
+    vdiagnostic(info_.command, kindError, "", format, args);
     va_end(args);
     status_ = exitUsage;
 }

@@ -86,4 +86,9 @@ void reportClosedPipeAsError();
 // or with redirected output.
 void holdOwnConsoleAtExit();
 
+// True when the user's display language is Korean (Windows: the user
+// interface language of the account).  POSIX has no such setting apart from
+// the locale variables, which the caller reads itself: false there.
+bool displayLanguageKorean();
+
 }  // namespace platform

@@ -65,4 +65,6 @@ void reportClosedPipeAsError() { std::signal(SIGPIPE, SIG_IGN); }
 
 void holdOwnConsoleAtExit() {}
 
+bool displayLanguageKorean() { return false; }
+
 }  // namespace platform

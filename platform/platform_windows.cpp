@@ -425,4 +425,6 @@ void holdOwnConsoleAtExit() {
     }
 }
 
+bool displayLanguageKorean() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN; }
+
 }  // namespace platform

@@ -4,10 +4,18 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "settings.h"
 #include "testsupport/support.h"
 
 namespace {
+
+// The texts below are the English ones, whatever language the machine
+// that runs the tests has.
+class EnglishMessages : public ::testing::Environment {
+    void SetUp() override { frontend::setMessageLanguage(frontend::Language::english); }
+};
+[[maybe_unused]] const auto* const englishMessages = ::testing::AddGlobalTestEnvironment(new EnglishMessages);
 
 const frontend::ProgramInfo info{"tester", "\nUsage: Tester <List> \n", "\nTester 1.0 (2017/01/01)"};
 
