@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "menu/kml.h"
 #include "menu/menu_script.h"
 #include "menu/portal.h"
@@ -33,10 +34,10 @@ const frontend::ProgramInfo programInfo{
     .command = "portalcraft",
     .usage = "\nUsage: Portalcraft <Halvane Menu Script>  \n",
     .banner = "\nHalvane Menu Script Converter 3.5 (2017/10/23)",
-    .about = "Reads the menu script of an exhibition project, Name.lst (the .lst may be left\n"
-             "out), and writes beside it the krpano entry, menu and map XML Namef.xml,\n"
-             "Namem.xml and Nameg.xml, the Google Earth file Name.kml and the start page\n"
-             "index.htm.\n",
+    .about = N_("Reads the menu script of an exhibition project, Name.lst (the .lst may be left\n"
+                "out), and writes beside it the krpano entry, menu and map XML Namef.xml,\n"
+                "Namem.xml and Nameg.xml, the Google Earth file Name.kml and the start page\n"
+                "index.htm.\n"),
 };
 
 // The host, the folders and the scene fields go into the menu's and the

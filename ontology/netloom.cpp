@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "ontology/ontology.h"
 
 namespace ontology {
@@ -31,9 +32,9 @@ const frontend::ProgramInfo programInfo{
     .command = "netloom",
     .usage = "\nUsage: Netloom <Ontology Data File> \n",
     .banner = "\nVisualization Script Converter 3.0 (2017/06/12)",
-    .about = "Reads the ontology data file Name.lst (give it with an extension: the file\n"
-             "read is always Name.lst) and writes the network page Name.htm beside it, which\n"
-             "draws the classes, nodes and links with vis-network.\n",
+    .about = N_("Reads the ontology data file Name.lst (give it with an extension: the file\n"
+                "read is always Name.lst) and writes the network page Name.htm beside it, which\n"
+                "draws the classes, nodes and links with vis-network.\n"),
 };
 
 // Why a name that did not resolve fails the run.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "scene/parser.h"
 #include "scene/scene_model.h"
 #include "scene/writers.h"
@@ -54,10 +55,10 @@ const frontend::ProgramInfo programInfo{
     .command = "vistacraft",
     .usage = "\nUsage: Vistacraft <Halvane Scene Script> \n",
     .banner = "\nHalvane Scene Script Converter 3.4 (2017/09/23)",
-    .about = "A tour folder (or its scene script) is given: for the folder D/Tour the scene\n"
-             "script is D/Tour/Tour.lst, and each scene's panorama description is\n"
-             "<scene>/pano.xml inside that folder.  Written into the folder: the krpano scene\n"
-             "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n",
+    .about = N_("A tour folder (or its scene script) is given: for the folder D/Tour the scene\n"
+                "script is D/Tour/Tour.lst, and each scene's panorama description is\n"
+                "<scene>/pano.xml inside that folder.  Written into the folder: the krpano scene\n"
+                "XML Tour.xml, the pages Tour.htm and Tourscene.htm, and loadPanoScene.xml.\n"),
 };
 
 // A scene's pano.xml is read while the outputs are written: one that is an
