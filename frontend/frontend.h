@@ -137,6 +137,14 @@ int runEach(int argc, char** argv, int (*runOnce)(int argc, char** argv));
 
 // ---- texts -------------------------------------------------------------------
 
+// The text that printf would write for format and its arguments.
+std::string printed(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+std::string vprinted(const char* format, std::va_list args);
+
 // A text taken from the command line as ANSI, for an output: it comes out of
 // the output conversion as the file's own name, even where it looks like
 // markup ("U+0041", "&#67;", "&amp;").  Outputs written directly in UTF-8
@@ -205,11 +213,72 @@ void noteScratchTaken(Run& run, const std::string& asked, const std::string& use
 // Lines of list files are read in pieces of at most this many bytes.
 inline constexpr std::size_t listPieceBytes = 999;
 
+// The record lines of a list as every list reader takes them, and the
+// warnings about them.  The list file of a run is one source of them;
+// MemoryLines, a text held in memory, is the other, so that a reader is
+// tried on lines without a file or a run.
+class RecordLines {
+public:
+    virtual ~RecordLines() = default;
+
+    // The next record line: a piece of at most 999 bytes, its LF included
+    // when it has one; lines shorter than 5 bytes are skipped.  A line with a
+    // NUL byte ends at it, and a line longer than 999 bytes is cut into
+    // pieces, each with a warning.  A last line without a line end is read
+    // as if it had one.
+    bool nextLine(std::string& line);
+    // The line number in the list of the line just read.
+    long lineNumber() const { return lineNumber_; }
+    // A warning about the line just read.
+    void warn(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    // A warning about an earlier line of the list.
+    void warnAt(long line, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
+
+protected:
+    // The next piece of the text: up to and including the next LF, at most
+    // maxBytes bytes.  False at the end of the text (or when it cannot be
+    // read, after saying so).
+    virtual bool readPiece(std::string& piece, std::size_t maxBytes) = 0;
+    // Reports a warning about a line of the list.
+    virtual void vwarnAt(long line, const char* format, std::va_list args) = 0;
+
+private:
+    long lineNumber_ = 0;
+    long nextLineNumber_ = 1;
+    bool midLine_ = false;
+};
+
+// Record lines from a text in memory, for tests and fuzz targets.  CR LF
+// reads as LF, as from a file opened as text.  The warnings are kept as
+// "<line>: <message>".
+class MemoryLines : public RecordLines {
+public:
+    explicit MemoryLines(std::string_view text);
+
+    std::vector<std::string> warnings;
+
+protected:
+    bool readPiece(std::string& piece, std::size_t maxBytes) override;
+    void vwarnAt(long line, const char* format, std::va_list args) override;
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
 // The list file of a run: normalised to ANSI, then read line by line.
-class ListFile {
+class ListFile : public RecordLines {
 public:
     ListFile(Run& run, std::string listPath, std::string scratchPath);
-    ~ListFile();
+    ~ListFile() override;
 
     // Normalises the list file and prints the library's lines, then either
     // the scratch-list error line or the encoding line.  Opens the ANSI text
@@ -222,30 +291,15 @@ public:
     void reportNotFound();
     int encoding() const { return encoding_; }
 
-    // The next record line: a piece of at most 999 bytes, its LF included
-    // when it has one; lines shorter than 5 bytes are skipped.  A line with a
-    // NUL byte ends at it, and a line longer than 999 bytes is cut into
-    // pieces, each with a warning.
-    bool nextLine(std::string& line);
-    // The line number in the list file of the line just read.
-    long lineNumber() const { return lineNumber_; }
-    // A warning about the line just read.
-    void warn(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
-    // A warning about an earlier line of the list file.
-    void warnAt(long line, const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 3, 4)))
-#endif
-        ;
-
     // Closes the text and deletes the scratch list when one was written.
     void close();
 
     const std::string& listPath() const { return listPath_; }
+
+protected:
+    bool readPiece(std::string& piece, std::size_t maxBytes) override;
+    // "<command>: warning: <list path>:<line>: <message>" on standard error.
+    void vwarnAt(long line, const char* format, std::va_list args) override;
 
 private:
     // Warnings about a list file without a byte-order mark that may not be
@@ -258,9 +312,6 @@ private:
     std::string scratchUsed_;  // the scratch list this run created, if any
     int encoding_ = -1;
     textconv::TextReader reader_;
-    long lineNumber_ = 0;
-    long nextLineNumber_ = 1;
-    bool midLine_ = false;
     bool scratchWritten_ = false;
     bool notFound_ = false;
     std::string failure_;  // why the list file could not be opened

@@ -1,6 +1,8 @@
 // Reading the list file of a run: normalised to ANSI by the library, then
 // read line by line in pieces as every list format defines.
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/frontend.h"
@@ -112,12 +114,27 @@ void ListFile::reportNotFound() {
     run_.error("%s%s", failure_.c_str(), advice.c_str());
 }
 
-bool ListFile::nextLine(std::string& line) {
+std::string vprinted(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+std::string printed(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = vprinted(format, args);
+    va_end(args);
+    return text;
+}
+
+bool RecordLines::nextLine(std::string& line) {
     for (;;) {
-        if (!reader_.readPiece(line, listPieceBytes)) {
-            if (reader_.readFailed()) run_.error("cannot read %s", listPath_.c_str());
-            return false;
-        }
+        if (!readPiece(line, listPieceBytes)) return false;
         lineNumber_ = nextLineNumber_;
         bool continued = midLine_;
         // A piece that ends without a line feed before the piece limit ends
@@ -138,18 +155,48 @@ bool ListFile::nextLine(std::string& line) {
     }
 }
 
-void ListFile::warn(const char* format, ...) {
+void RecordLines::warn(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    run_.vwarningAt(listPath_, lineNumber_, format, args);
+    vwarnAt(lineNumber_, format, args);
     va_end(args);
 }
 
-void ListFile::warnAt(long line, const char* format, ...) {
+void RecordLines::warnAt(long line, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    run_.vwarningAt(listPath_, line, format, args);
+    vwarnAt(line, format, args);
     va_end(args);
+}
+
+MemoryLines::MemoryLines(std::string_view text) {
+    text_.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text_ += text[i];
+}
+
+bool MemoryLines::readPiece(std::string& piece, std::size_t maxBytes) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', pos_);
+    end = end == std::string::npos ? text_.size() : end + 1;
+    if (end - pos_ > maxBytes) end = pos_ + maxBytes;
+    piece.assign(text_, pos_, end - pos_);
+    pos_ = end;
+    return true;
+}
+
+void MemoryLines::vwarnAt(long line, const char* format, std::va_list args) {
+    warnings.push_back(std::to_string(line) + ": " + vprinted(format, args));
+}
+
+bool ListFile::readPiece(std::string& piece, std::size_t maxBytes) {
+    if (reader_.readPiece(piece, maxBytes)) return true;
+    if (reader_.readFailed()) run_.error("cannot read %s", listPath_.c_str());
+    return false;
+}
+
+void ListFile::vwarnAt(long line, const char* format, std::va_list args) {
+    run_.vwarningAt(listPath_, line, format, args);
 }
 
 void ListFile::close() {

@@ -7,16 +7,30 @@ namespace frontend {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+namespace {
+
+// On Windows a letter and a colon that begin a path name a drive: "C:Tour"
+// is Tour in the current folder of drive C, and "C:\Tour" lies in its root.
+// Elsewhere "C:" is part of a name like any other.
+bool hasDrive(std::string_view path) {
+    return platform::windows && path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
 std::size_t lastSeparator(std::string_view path) {
     for (std::size_t i = path.size(); i-- > 0;)
         if (isSeparator(path[i])) return i;
-    return std::string_view::npos;
+    return hasDrive(path) ? 1 : std::string_view::npos;  // the drive's colon ends the folder part
 }
 
 std::string_view directoryPart(std::string_view path) {
     std::size_t sep = lastSeparator(path);
     if (sep == std::string_view::npos) return {};
-    return path.substr(0, sep == 0 ? 1 : sep);  // "/x.lst" lies in the root
+    if (sep == 0) return path.substr(0, 1);  // "/x.lst" lies in the root
+    if (hasDrive(path) && sep <= 2) return path.substr(0, sep + 1);  // "C:" and the root "C:\"
+    return path.substr(0, sep);
 }
 
 std::string_view lastComponent(std::string_view path) {
@@ -42,14 +56,50 @@ std::size_t lastExtensionDot(std::string_view path) { return extensionDot(path, 
 
 std::string joinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
-    if (!path.empty() && !isSeparator(path.back())) path += separator;
+    if (!path.empty() && !isSeparator(path.back()) && !(path.size() == 2 && hasDrive(path))) path += separator;
     path += name;
     return path;
 }
 
 bool sameFile(const std::string& a, const std::string& b) { return platform::sameFile(a, b); }
 
+namespace {
+
+// Refuses a path that cannot be an ordinary file here (on Windows a device
+// name, or a name ending in a dot or a blank).  Every path a run touches is
+// made from the list's name, so the list file is what to rename.
+bool refuseReservedName(Run& run, const std::string& listPath, const std::string& path) {
+    std::string_view device;
+    const platform::ReservedName reserved = platform::reservedName(path, &device);
+    if (reserved == platform::ReservedName::none) return false;
+    std::string what = path;
+    if (path == listPath)
+        what = "the list file " + path;
+    else if (path != run.argument())
+        what += ", which this run writes or deletes,";
+    if (reserved == platform::ReservedName::device) {
+        const std::string name(device);
+        run.refuse("%s would be the device %s, not a file; nothing was done: rename the list file %s so that its "
+                   "name before the first dot is not %s",
+                   what.c_str(), name.c_str(), listPath.c_str(), name.c_str());
+    } else {
+        run.refuse("%s ends in a dot or a blank, which Windows drops from a file name, so it would be another "
+                   "file; nothing was done: give the list file's name without them",
+                   what.c_str());
+    }
+    return true;
+}
+
+}  // namespace
+
 bool refuseListClash(Run& run, const std::string& listPath, const std::vector<std::string>& writtenPaths) {
+    // Names that are no ordinary file come first: even asking a device
+    // whether it is a file can wait on it.
+    if (refuseReservedName(run, listPath, listPath) ||
+        (run.argument() != listPath && refuseReservedName(run, listPath, run.argument())))
+        return true;
+    for (const auto& path : writtenPaths)
+        if (refuseReservedName(run, listPath, path)) return true;
     // Vistacraft and Netloom read NAME.lst whatever extension the argument
     // has, so the file the user named may be another one than the list: it
     // must not be overwritten or deleted either when it is one of the run's

@@ -14,6 +14,7 @@ void writeViewerPage(textconv::TextWriter& out, const ViewerPage& page) {
     out.printf("<html>\n");
     out.printf("<head>\n");
     out.printf("\t<title>Arcavia Halvane 3D Scene: %s</title>\n", title.c_str());
+    // "MAX2imum-scale" as the pages have always had it: kept byte for byte, not a slip to be mended.
     out.printf("\t<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, minimum-scale=1.0, MAX2imum-scale=1.0\" />\n");
     out.printf("\t<meta name=\"apple-mobile-web-app-capable\" content=\"yes\" />\n");
     out.printf("\t<meta name=\"apple-mobile-web-app-status-bar-style\" content=\"black\" />\n");

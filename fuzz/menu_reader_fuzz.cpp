@@ -1,7 +1,7 @@
 // The menu script reader on any list file, in both of its uses: Portalcraft
 // (30 sites, start scenes split off) and the map programs (100 sites, page
-// files split off).  The reader keeps its capacities, the list file stays as
-// it was, and the KML written from what it read is well-formed.
+// files split off).  The reader keeps its capacities, and the KML written
+// from what it read is well-formed.
 #include <cstdint>
 #include <string>
 
@@ -14,22 +14,10 @@
 
 namespace {
 
-const frontend::ProgramInfo info = {"menufuzz", "usage\n", "banner"};
-
-void readAs(const fuzz::Folder& dir, const std::string& listPath, const std::string& input, int capacity,
-            menu::SceneSplit split) {
-    char program[] = "menufuzz";
-    char* argv[] = {program, nullptr};
-    frontend::Run run(info, 1, argv);
+void readAs(const fuzz::Folder& dir, std::string_view input, int capacity, menu::SceneSplit split) {
     menu::MenuScript script;
-    {
-        frontend::ListFile list(run, listPath, dir / "menu.asc");
-        FUZZ_CHECK(list.open(), "the list file could not be opened");
-        menu::readMenuScript(list, script, capacity);
-        list.close();
-    }
-    FUZZ_CHECK(fuzz::readFile(listPath) == input, "the list file changed");
-    FUZZ_CHECK(!fuzz::exists(dir / "menu.asc"), "the scratch list was left behind");
+    frontend::MemoryLines lines(input);
+    menu::readMenuScript(lines, script, capacity);
     menu::splitSceneFields(script, split);
     FUZZ_CHECK(script.siteCount() >= 0 && script.siteCount() <= capacity, "site count beyond the capacity");
     FUZZ_CHECK(script.sites.size() == static_cast<std::size_t>(script.siteCount()), "sites and site count differ");
@@ -60,10 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Folder dir;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::string listPath = dir / "menu.lst";
-    fuzz::writeFile(listPath, input);
-    readAs(dir, listPath, input, menu::portalSiteCapacity, menu::SceneSplit::startScene);
-    readAs(dir, listPath, input, menu::mapSiteCapacity, menu::SceneSplit::pageFiles);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    readAs(dir, input, menu::portalSiteCapacity, menu::SceneSplit::startScene);
+    readAs(dir, input, menu::mapSiteCapacity, menu::SceneSplit::pageFiles);
     return 0;
 }

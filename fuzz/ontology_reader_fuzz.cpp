@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/frontend.h"
 #include "fuzz/common.h"
 #include "ontology/ontology.h"
 #include "textconv/textconv.h"
@@ -16,25 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Line pieces as the list file gives them: at most 999 bytes, cut at a
-    // NUL, lines under 5 bytes skipped, CR LF read as LF.
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < size; ++i)
-        if (!(data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')) text += static_cast<char>(data[i]);
-
     ontology::OntologyModel model;
-    ontology::OntologyReader reader(model, [](const std::string&) {});
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t end = text.find('\n', pos);
-        end = end == std::string::npos ? text.size() : end + 1;
-        if (end - pos > 999) end = pos + 999;
-        std::string line = text.substr(pos, end - pos);
-        pos = end;
-        if (std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-        if (line.size() >= 5) reader.readLine(line);
-    }
-    reader.finish();
+    frontend::MemoryLines lines(std::string_view(reinterpret_cast<const char*>(data), size));
+    ontology::readOntology(lines, model);
 
     FUZZ_CHECK(model.project.size() <= ontology::maxProjectEntries, "project entries");
     FUZZ_CHECK(model.classes.size() <= ontology::maxClasses, "classes");

@@ -8,40 +8,10 @@
 #include "fuzz/common.h"
 #include "scene/parser.h"
 #include "scene/scene_model.h"
+#include "scene/vistacraft.h"
 #include "scene/writers.h"
 #include "textconv/textconv.h"
 #include "textconv/textfile.h"
-
-namespace {
-
-// Line pieces as the list file gives them: at most 999 bytes, cut at a NUL,
-// lines under 5 bytes skipped; CR LF read as LF.
-class MemoryLines : public scene::ScriptLines {
-public:
-    explicit MemoryLines(std::string text) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text_ += text[i];
-    }
-    bool nextLine(std::string& line) override {
-        for (;;) {
-            if (pos_ >= text_.size()) return false;
-            std::size_t end = text_.find('\n', pos_);
-            end = end == std::string::npos ? text_.size() : end + 1;
-            if (end - pos_ > frontend::listPieceBytes) end = pos_ + frontend::listPieceBytes;
-            line.assign(text_, pos_, end - pos_);
-            pos_ = end;
-            if (std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-            if (line.size() >= 5) return true;
-        }
-    }
-    void warn(const std::string&) override {}
-
-private:
-    std::string text_;
-    std::size_t pos_ = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::muteStdout();
@@ -49,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MemoryLines lines(std::string(reinterpret_cast<const char*>(data), size));
+    frontend::MemoryLines lines(std::string_view(reinterpret_cast<const char*>(data), size));
     auto model = std::make_unique<scene::SceneModel>();
     scene::parseSceneScript(lines, *model);
 

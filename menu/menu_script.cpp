@@ -63,8 +63,8 @@ Section sectionNamed(std::string_view written) {
 // Reads a menu script line by line, one function per section.
 class MenuReader {
 public:
-    MenuReader(frontend::ListFile& list, MenuScript& menu, int siteCapacity)
-        : list_(list), menu_(menu), siteCapacity_(siteCapacity) {
+    MenuReader(frontend::RecordLines& lines, MenuScript& menu, int siteCapacity)
+        : lines_(lines), menu_(menu), siteCapacity_(siteCapacity) {
         menu_.sites.clear();
     }
 
@@ -83,7 +83,7 @@ public:
         switch (section_) {
         case Section::none: break;
         case Section::ignored:
-            list_.warn("line ignored: it belongs to the section \"%s\" of line %ld, which is not "
+            lines_.warn("line ignored: it belongs to the section \"%s\" of line %ld, which is not "
                        "#PROJECT, #SITE or #HOST (a '#' anywhere in a line opens a section)",
                        frontend::consoleText(sectionName_).c_str(), sectionLine_);
             break;
@@ -103,14 +103,14 @@ private:
     void openSection(std::string_view header) {
         if (section_ == Section::site) keptSites_ = counter_;
         sectionName_ = std::string(withoutLineEnd(header));
-        sectionLine_ = list_.lineNumber();
+        sectionLine_ = lines_.lineNumber();
         section_ = sectionNamed(sectionName_);
         counter_ = 0;
     }
 
     void readProject(std::string_view text) {
         if (counter_ >= projectSlots) {
-            list_.warn("more than %d project lines: line ignored", projectSlots);
+            lines_.warn("more than %d project lines: line ignored", projectSlots);
             return;
         }
         std::size_t pos = 0;
@@ -123,12 +123,12 @@ private:
 
     void readSite(std::string_view text) {
         if (counter_ >= static_cast<std::size_t>(siteCapacity_)) {
-            list_.warn("more than %d sites in a site section: site line ignored", siteCapacity_);
+            lines_.warn("more than %d sites in a site section: site line ignored", siteCapacity_);
             return;
         }
         const std::size_t dollar = findAnsiChar(text, '$');
         if (dollar == std::string_view::npos) {
-            list_.warn("site line without '$' before the site name: line ignored");
+            lines_.warn("site line without '$' before the site name: line ignored");
             return;
         }
         SiteRecord site;
@@ -140,9 +140,9 @@ private:
         site.latitude = nextWord(words, pos);
         site.longitude = nextWord(words, pos);
         if (site.longitude.empty())
-            list_.warn("site line with fewer than four words (folder, scene, latitude, "
+            lines_.warn("site line with fewer than four words (folder, scene, latitude, "
                        "longitude) before '$': the missing ones are empty");
-        site.lineNumber = list_.lineNumber();
+        site.lineNumber = lines_.lineNumber();
         if (counter_ < menu_.sites.size())
             menu_.sites[counter_] = std::move(site);
         else
@@ -157,11 +157,11 @@ private:
         const std::size_t last = textconv::lastAnsiCharStart(host);
         if (last != std::string_view::npos && (host[last] == '/' || host[last] == '\\')) host.erase(last);
         menu_.hostValue = host;
-        menu_.hostLineNumber = list_.lineNumber();
+        menu_.hostLineNumber = lines_.lineNumber();
         ++counter_;
     }
 
-    frontend::ListFile& list_;
+    frontend::RecordLines& lines_;
     MenuScript& menu_;
     const int siteCapacity_;
     Section section_ = Section::none;
@@ -173,10 +173,10 @@ private:
 
 }  // namespace
 
-void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity) {
-    MenuReader reader(list, menu, siteCapacity);
+void readMenuScript(frontend::RecordLines& lines, MenuScript& menu, int siteCapacity) {
+    MenuReader reader(lines, menu, siteCapacity);
     std::string line;
-    while (list.nextLine(line)) reader.readLine(line);
+    while (lines.nextLine(line)) reader.readLine(line);
     reader.finish();
 }
 

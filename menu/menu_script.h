@@ -38,8 +38,8 @@ struct MenuScript {
 inline constexpr int portalSiteCapacity = 30;
 inline constexpr int mapSiteCapacity = 100;
 
-// Reads the open list file to its end into menu (warnings for skipped lines
-// go through the list file).
+// Reads the record lines of a menu script (the open list file of a run) to
+// their end into menu; the lines it skips are warned about through lines.
 //
 // After reading, sites holds the records of the last site section (slots
 // that a later site section did not fill again are dropped).  A record line made only of
@@ -51,7 +51,7 @@ inline constexpr int mapSiteCapacity = 100;
 // project line, and each record line of a section whose name is not one of
 // #PROJECT, #SITE, #HOST.  A '#' that belongs to a numeric character
 // reference ("&#" and a digit) does not make a section line.
-void readMenuScript(frontend::ListFile& list, MenuScript& menu, int siteCapacity);
+void readMenuScript(frontend::RecordLines& lines, MenuScript& menu, int siteCapacity);
 
 enum class SceneSplit {
     startScene,  // "court.scene_03": scene court, start scene scene_03

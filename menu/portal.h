@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "menu/menu_script.h"
-#include "textconv/numbers.h"
 #include "textconv/textfile.h"
 
 namespace menu {
@@ -22,10 +21,6 @@ struct CatalogueLayout {
     int siteX(int k) const { return globeX + 125 * k; }  // k = 1 to siteCount
 };
 CatalogueLayout catalogueLayout(int siteCount);
-
-// A coordinate is read as textconv::leadingNumber reads it.
-using textconv::leadingNumber;
-using textconv::numberLimit;
 
 // The average position of the sites, summed in single precision; the fixed
 // centre 37 / 127 when there is no site.

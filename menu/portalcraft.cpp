@@ -12,7 +12,7 @@
 
 namespace menu {
 
-std::optional<Names> formNames(const std::string& argument) {
+Names formNames(const std::string& argument) {
     Names names;
     static_cast<ScriptNames&>(names) = scriptNames(argument);
     names.entryPath = names.stem + "f.xml";
@@ -78,7 +78,7 @@ int runPortalcraft(int argc, char** argv) {
     frontend::Run run(programInfo, argc, argv);
     if (!run.begin()) return run.exitStatus();
 
-    const Names names = *formNames(run.argument());
+    const Names names = formNames(run.argument());
     run.say("Halvane Name: %s\n", names.baseName.c_str());
     run.say("List File: %s\n", names.listPath.c_str());
     run.say("Menu File: %s\n", names.menuPath.c_str());
@@ -112,6 +112,7 @@ int runPortalcraft(int argc, char** argv) {
     if (convert(names.entryPath, [&](textconv::TextWriter& out) { writeEntryXml(out, baseNameAnsi, menu); })) {
         run.say("Entry File %s has been Created.\n", names.entryPath.c_str());
     } else {
+        // "Enty" as the program has always printed it: kept byte for byte.
         run.say("Enty File Code Conversion Error!\n");
         notWritten(names.entryPath);
     }

@@ -2,7 +2,6 @@
 // KML file and the start page of an exhibition project.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,8 @@ struct Names : ScriptNames {
     std::vector<std::string> written() const;
 };
 
-// Every argument gives names.
-std::optional<Names> formNames(const std::string& argument);
+// The names of a run; every argument gives them.
+Names formNames(const std::string& argument);
 
 // The whole run of the program; returns the exit status.
 int runPortalcraft(int argc, char** argv);

@@ -36,11 +36,13 @@ const frontend::ProgramInfo programInfo{
              "draws the classes, nodes and links with vis-network.\n",
 };
 
-// Why a line of the checks of the node and link lists fails the run.
-const char* invalidReason(const std::string& line) {
-    if (line.rfind("Class Name ", 0) == 0) return "no class of that name in the class list";
-    if (line.rfind("Node ", 0) == 0) return "no node with that id in the node list";
-    if (line.rfind("Relation Name ", 0) == 0) return "no relation of that name in the relation list";
+// Why a name that did not resolve fails the run.
+const char* invalidReason(Unresolved what) {
+    switch (what) {
+    case Unresolved::className: return "no class of that name in the class list";
+    case Unresolved::node: return "no node with that id in the node list";
+    case Unresolved::relation: return "no relation of that name in the relation list";
+    }
     return "the data does not hold together";
 }
 
@@ -70,24 +72,19 @@ int runNetloom(int argc, char** argv) {
             }
             return run.exitStatus();
         }
-        OntologyReader reader(model, [&list](const std::string& message) {
-            list.warn("%s", frontend::consoleText(message).c_str());
-        });
-        std::string line;
-        while (list.nextLine(line)) reader.readLine(line, list.lineNumber());
-        reader.finish();
+        readOntology(list, model);
         list.close();
     }
 
     // Each message also as an error with the file and line of the record it
     // is about, so that an editor finds the record.
-    const bool resolved = resolve(model, [&](const std::string& line, long listLine) {
+    const bool resolved = resolve(model, [&](const std::string& line, long listLine, Unresolved what) {
         const std::string text = frontend::consoleText(line);
         run.say("%s", text.c_str());
-        std::string_view what(text);
-        while (!what.empty() && what.back() == '\n') what.remove_suffix(1);
-        run.error("%s:%ld: %.*s: %s", listPath.c_str(), listLine, static_cast<int>(what.size()), what.data(),
-                  invalidReason(line));
+        std::string_view message(text);
+        while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+        run.error("%s:%ld: %.*s: %s", listPath.c_str(), listLine, static_cast<int>(message.size()), message.data(),
+                  invalidReason(what));
     });
     if (!resolved) {
         run.error("%s was not written", pagePath.c_str());

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+namespace frontend {
+class RecordLines;
+}
 namespace textconv {
 class TextWriter;
 }
@@ -95,51 +98,20 @@ std::string noImagePicture();
 // Arrow heads for a line style as written in a relation record.
 std::string arrowsOfLineStyle(std::string_view lineStyle);
 
-// Reads the lines of an ontology data file into a model.  A node whose id
-// an earlier node of its section holds already is skipped with a warning; a
-// header that opens no known section is warned where it stands.
-class OntologyReader {
-public:
-    // Receives a warning about the line just given to readLine.
-    using Warn = std::function<void(const std::string& message)>;
+// Reads the record lines of an ontology data file into a model.  A node
+// whose id an earlier node of its section holds already is skipped with a
+// warning; a header that opens no known section is warned where it stands.
+// Nodes and links keep their line numbers for the messages of resolve().
+// The end of the file closes no section, so a repeated header with no
+// records after it, as the last header of the file, leaves its section as it
+// was.
+void readOntology(frontend::RecordLines& lines, OntologyModel& model);
 
-    OntologyReader(OntologyModel& model, Warn warn);
-
-    // One line piece as the list file gives it (its line feed included when
-    // it has one), and its line number in the list file (0 when not known),
-    // which the node and link records keep for the messages of resolve().
-    void readLine(std::string_view line, long lineNumber = 0);
-    // Ends the file.  The tables hold their records already: the end of the
-    // file closes no section, so a repeated header with no records after
-    // it, as the last header of the file, leaves its section as it was.
-    void finish() {}
-
-private:
-    enum class Section { none, ignored, project, classes, relations, nodes, links };
-
-    void closeSection();
-    void ignoreSection(std::string_view line, const std::vector<std::string_view>& words);
-    bool takeSlot(std::size_t capacity, const char* what);
-    void readProject(std::string_view line, const std::vector<std::string_view>& words);
-    void readClass(const std::vector<std::string_view>& words);
-    void readRelation(const std::vector<std::string_view>& words);
-    void readNode(const std::vector<std::string_view>& words);
-    void readLink(const std::vector<std::string_view>& words);
-    // Field count of a record whose field at numberAt is a number: the fields
-    // before it when the word there is not one.
-    std::size_t fieldCount(const std::vector<std::string_view>& words, std::size_t fields,
-                           std::size_t numberAt, long minimum, long maximum, long& number);
-
-    template <typename T>
-    T& slot(std::vector<T>& table);
-
-    OntologyModel& model_;
-    Warn warn_;
-    Section section_ = Section::none;
-    std::size_t stored_ = 0;  // records stored since the section's header
-    long lineNumber_ = 0;     // of the line being read
-    std::string ignoredHeader_;  // the header of the ignored section, as written
-    long ignoredHeaderLine_ = 0;
+// What a message of resolve() is about: the name that did not resolve.
+enum class Unresolved {
+    className,  // a node's class
+    node,       // a node id of a link
+    relation,   // a link's relation
 };
 
 // Ties every node to its class and every link to its nodes and relation,
@@ -149,9 +121,10 @@ private:
 // the links, then relations) and the first failing group ends them.
 // Returns false when a check failed.  The second form also gives the list
 // file line of the node or link that each message is about (0 when the
-// record has none).
+// record has none) and what did not resolve.
 bool resolve(OntologyModel& model, const std::function<void(const std::string& line)>& say);
-bool resolve(OntologyModel& model, const std::function<void(const std::string& line, long listLine)>& say);
+bool resolve(OntologyModel& model,
+             const std::function<void(const std::string& line, long listLine, Unresolved what)>& say);
 
 // Turns underscores into blanks in the texts the page shows as words: node
 // labels, the relation labels the links took and the relation names of the

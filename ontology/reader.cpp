@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "ontology/ontology.h"
 #include "textconv/ansi.h"
 #include "textconv/numbers.h"
@@ -32,6 +33,48 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
+// Reads the lines of an ontology data file into a model, one function per
+// kind of record.
+class OntologyReader {
+public:
+    OntologyReader(frontend::RecordLines& lines, OntologyModel& model) : lines_(lines), model_(model) {}
+
+    void read() {
+        std::string line;
+        while (lines_.nextLine(line)) readLine(line);
+    }
+
+private:
+    enum class Section { none, ignored, project, classes, relations, nodes, links };
+
+    // One record line: a section header or a record of the open section.
+    void readLine(std::string_view line);
+    // A warning about the line being read; its texts are ANSI.
+    void warn(const std::string& message) { lines_.warn("%s", frontend::consoleText(message).c_str()); }
+    void closeSection();
+    void ignoreSection(std::string_view line, const std::vector<std::string_view>& words);
+    bool takeSlot(std::size_t capacity, const char* what);
+    void readProject(std::string_view line, const std::vector<std::string_view>& words);
+    void readClass(const std::vector<std::string_view>& words);
+    void readRelation(const std::vector<std::string_view>& words);
+    void readNode(const std::vector<std::string_view>& words);
+    void readLink(const std::vector<std::string_view>& words);
+    // Field count of a record whose field at numberAt is a number: the fields
+    // before it when the word there is not one.
+    std::size_t fieldCount(const std::vector<std::string_view>& words, std::size_t fields,
+                           std::size_t numberAt, long minimum, long maximum, long& number);
+
+    template <typename T>
+    T& slot(std::vector<T>& table);
+
+    frontend::RecordLines& lines_;
+    OntologyModel& model_;
+    Section section_ = Section::none;
+    std::size_t stored_ = 0;     // records stored since the section's header
+    std::string ignoredHeader_;  // the header of the ignored section, as written
+    long ignoredHeaderLine_ = 0;
+};
+
 }  // namespace
 
 std::string noImagePicture() { return std::string(settings::webServer) + "/VR/style/noimage.png"; }
@@ -47,7 +90,7 @@ std::string arrowsOfLineStyle(std::string_view lineStyle) {
     return arrowsTo;
 }
 
-OntologyReader::OntologyReader(OntologyModel& model, Warn warn) : model_(model), warn_(std::move(warn)) {}
+void readOntology(frontend::RecordLines& lines, OntologyModel& model) { OntologyReader(lines, model).read(); }
 
 // A section that a header closes keeps the records stored since its own
 // header: a repeated header with no records after it empties its table.
@@ -78,14 +121,13 @@ T& OntologyReader::slot(std::vector<T>& table) {
 
 bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
     if (stored_ < capacity) return true;
-    warn_("skipped: the " + std::string(what) + " section holds at most " + std::to_string(capacity) +
+    warn("skipped: the " + std::string(what) + " section holds at most " + std::to_string(capacity) +
           " records");
     return false;
 }
 
-void OntologyReader::readLine(std::string_view line, long lineNumber) {
+void OntologyReader::readLine(std::string_view line) {
     line = textconv::withoutLineEnd(line);
-    lineNumber_ = lineNumber;
     const std::vector<std::string_view> words = splitWords(line);
 
     // A word begins after a blank, which is never the trail byte of a
@@ -107,12 +149,11 @@ void OntologyReader::readLine(std::string_view line, long lineNumber) {
 
     switch (section_) {
     case Section::none:
-        warn_("skipped: a record before the first section header");
+        warn("skipped: a record before the first section header");
         break;
     case Section::ignored:
-        warn_("skipped: it belongs to the header \"" + ignoredHeader_ + "\"" +
-              (ignoredHeaderLine_ > 0 ? " of line " + std::to_string(ignoredHeaderLine_) : std::string()) +
-              ", which opens no known section");
+        warn("skipped: it belongs to the header \"" + ignoredHeader_ + "\" of line " +
+             std::to_string(ignoredHeaderLine_) + ", which opens no known section");
         break;
     case Section::project:
         if (takeSlot(maxProjectEntries, "project")) readProject(line, words);
@@ -140,8 +181,8 @@ void OntologyReader::ignoreSection(std::string_view line, const std::vector<std:
     const std::string_view last = words.back();
     ignoredHeader_ = line.substr(std::size_t(words[0].data() - line.data()),
                                  std::size_t(last.data() + last.size() - words[0].data()));
-    ignoredHeaderLine_ = lineNumber_;
-    warn_("the header \"" + ignoredHeader_ +
+    ignoredHeaderLine_ = lines_.lineNumber();
+    warn("the header \"" + ignoredHeader_ +
           "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the records after it "
           "are skipped up to the next header");
 }
@@ -156,12 +197,12 @@ std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& word
     const std::string word(words[numberAt]);
     const textconv::NumberRead<long long> read = textconv::leadingInteger(word, minimum, maximum);
     if (read.length == 0) {
-        warn_("\"" + word + "\" is not a number; the record ends before it");
+        warn("\"" + word + "\" is not a number; the record ends before it");
         return numberAt;
     }
     number = static_cast<long>(read.value);
     if (read.length != word.size() || read.clamped)
-        warn_("\"" + word + "\" is read as the number " + std::to_string(number));
+        warn("\"" + word + "\" is read as the number " + std::to_string(number));
     return n;
 }
 
@@ -200,7 +241,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     // section's header are the ones the model keeps.
     for (std::size_t i = 0; i < stored_; ++i) {
         if (model_.nodes[i].id == words[0]) {
-            warn_("node skipped: the id \"" + std::string(words[0]) +
+            warn("node skipped: the id \"" + std::string(words[0]) +
                   "\" is used by an earlier node, which links with this id reach");
             return;
         }
@@ -208,7 +249,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     long imageMode = 0;
     const std::size_t n = fieldCount(words, 6, 5, -2147483647L - 1, 2147483647L, imageMode);
     NodeRecord& node = slot(model_.nodes);
-    node.line = lineNumber_;
+    node.line = lines_.lineNumber();
     node.id = words[0];
     node.className = n >= 2 ? std::string(words[1]) : "dummy";
     node.label = n >= 3 ? std::string(words[2]) : "unnamed";
@@ -239,12 +280,12 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
 
 void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     if (words.size() < 3) {
-        warn_("skipped: a link needs two node ids and a relation");
+        warn("skipped: a link needs two node ids and a relation");
         return;
     }
     if (!takeSlot(maxLinks, "link")) return;
     LinkRecord& link = slot(model_.links);
-    link.line = lineNumber_;
+    link.line = lines_.lineNumber();
     link.node1 = words[0];
     link.node2 = words[1];
     link.relation = words[2];

@@ -20,10 +20,11 @@ std::size_t findByName(const std::vector<T>& table, Field field, const std::stri
 }  // namespace
 
 bool resolve(OntologyModel& model, const std::function<void(const std::string& line)>& say) {
-    return resolve(model, [&say](const std::string& line, long) { say(line); });
+    return resolve(model, [&say](const std::string& line, long, Unresolved) { say(line); });
 }
 
-bool resolve(OntologyModel& model, const std::function<void(const std::string& line, long listLine)>& say) {
+bool resolve(OntologyModel& model,
+             const std::function<void(const std::string& line, long listLine, Unresolved what)>& say) {
     // Links take the label form of their relation first; the relation check
     // below reports those that name none.
     for (LinkRecord& link : model.links) {
@@ -35,7 +36,7 @@ bool resolve(OntologyModel& model, const std::function<void(const std::string& l
     for (NodeRecord& node : model.nodes) {
         const std::size_t c = findByName(model.classes, &ClassRecord::name, node.className);
         if (c == std::string::npos) {
-            say("Class Name " + node.className + " in the Node List is Invalid!\n", node.line);
+            say("Class Name " + node.className + " in the Node List is Invalid!\n", node.line, Unresolved::className);
             failed = true;
         } else {
             node.classIndex = c;
@@ -45,13 +46,13 @@ bool resolve(OntologyModel& model, const std::function<void(const std::string& l
 
     for (const LinkRecord& link : model.links) {
         if (findByName(model.nodes, &NodeRecord::id, link.node1) == std::string::npos) {
-            say("Node 1 ID " + link.node1 + " in the Link List is Invalid!\n", link.line);
+            say("Node 1 ID " + link.node1 + " in the Link List is Invalid!\n", link.line, Unresolved::node);
             failed = true;
         }
     }
     for (const LinkRecord& link : model.links) {
         if (findByName(model.nodes, &NodeRecord::id, link.node2) == std::string::npos) {
-            say("Node 2 ID " + link.node2 + " in the Link List is Invalid!\n", link.line);
+            say("Node 2 ID " + link.node2 + " in the Link List is Invalid!\n", link.line, Unresolved::node);
             failed = true;
         }
     }
@@ -60,7 +61,7 @@ bool resolve(OntologyModel& model, const std::function<void(const std::string& l
     for (LinkRecord& link : model.links) {
         const std::size_t r = findByName(model.relations, &RelationRecord::name, link.relation);
         if (r == std::string::npos) {
-            say("Relation Name " + link.relation + " in the Link List is Invalid!\n", link.line);
+            say("Relation Name " + link.relation + " in the Link List is Invalid!\n", link.line, Unresolved::relation);
             failed = true;
         } else {
             link.relationLabel = model.relations[r].label;

@@ -31,6 +31,16 @@ int replaceFile(const std::string& from, const std::string& to);
 // Removes a file.  Returns 0 or an errno value.
 int removeFile(const std::string& path);
 
+// Whether the last component of a path can be an ordinary file here.  On
+// Windows it cannot when its part before the first dot is a device name
+// (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with the
+// superscript digits too; CONIN$ and CONOUT$): that name opens the device
+// whatever extension follows.  Nor when it ends in a dot or a blank, which
+// Windows drops, so that it names another file.  On POSIX every name is
+// ordinary.  device, when given, is set to the device name as written.
+enum class ReservedName { none, device, dotOrBlankAtEnd };
+ReservedName reservedName(std::string_view path, std::string_view* device = nullptr);
+
 enum class FileType { missing, regular, directory, other };
 FileType fileType(const std::string& path);
 
@@ -46,15 +56,23 @@ unsigned long processId();
 // argv holds them in the ANSI code page.
 std::vector<std::string> arguments(int argc, char** argv);
 
-// Turns UTF-8 console text into the ANSI text written where standard output
-// is redirected on Windows.  The text library supplies it.
+// Turns UTF-8 console text into the programs' ANSI text.  The text library
+// supplies it; no platform needs it any more (see redirectedText).
 using AnsiEncoder = std::string (*)(std::string_view utf8);
+
+// The bytes of UTF-8 console text where standard output or error is a file
+// or a pipe, before text mode writes each LF as CR LF.  On POSIX the text
+// itself.  On Windows the text in the code page that the reader at the
+// other end takes it in: a shell reads a program's output in the console's
+// output code page, and with no console the ANSI code page is what readers
+// assume; 65001 is UTF-8.  A character that the code page lacks is written
+// as a numeric character reference (&#NNNNN;).
+std::string redirectedText(std::string_view utf8);
 
 // Writes UTF-8 text to standard output or standard error (stream is stdout
 // or stderr).  A console gets it in a form it shows right (on Windows as
-// UTF-16); a file or a pipe gets the bytes the programs have always written
-// there (on Windows the ANSI text from toAnsi, with CR LF).  False when the
-// write failed, with errno telling why.
+// UTF-16); a file or a pipe gets redirectedText, with CR LF on Windows.
+// toAnsi is not used.  False when the write failed, with errno telling why.
 bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi);
 
 // Makes a write to a pipe whose reader has gone fail with an error (EPIPE)

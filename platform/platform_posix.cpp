@@ -23,6 +23,8 @@ int replaceFile(const std::string& from, const std::string& to) {
 
 int removeFile(const std::string& path) { return std::remove(path.c_str()) == 0 ? 0 : errno; }
 
+ReservedName reservedName(std::string_view, std::string_view*) { return ReservedName::none; }
+
 FileType fileType(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return FileType::missing;
@@ -52,6 +54,8 @@ std::vector<std::string> arguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return args;
 }
+
+std::string redirectedText(std::string_view utf8) { return std::string(utf8); }
 
 bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
     return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();

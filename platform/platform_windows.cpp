@@ -1,7 +1,9 @@
 // The platform layer on Windows.  Paths arrive as UTF-8 and go to the wide
 // (UTF-16) file functions, so a name works whatever the ANSI code page; the
 // command line is taken wide and handed on as UTF-8; console text goes out
-// as UTF-16 to a console and as ANSI text to a file or a pipe.
+// as UTF-16 to a console and in the reader's code page to a file or a pipe.
+// A file that another program holds for a moment is waited for, and names
+// that Windows keeps for devices are told apart from files.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -195,6 +197,34 @@ void waitForKey() {
     }
 }
 
+// Virus scanners, the search indexer and cloud folders open a file that was
+// just written, often without sharing it, for a few hundred milliseconds.
+// An operation that fails for that is tried again with growing pauses, for
+// about two seconds in all; a file held longer fails as any other error.
+// attempt() returns ERROR_SUCCESS or the Windows error; name is the file
+// whose access was denied.
+template <class Attempt>
+DWORD unlessHeld(const std::wstring& name, Attempt attempt) {
+    DWORD error = attempt();
+    for (DWORD pause = 10, waited = 0; error != ERROR_SUCCESS && waited < 2000; pause *= 2) {
+        if (error == ERROR_ACCESS_DENIED) {
+            // Denied for good to a read-only file or a folder; else it is a
+            // file held open, or being deleted while another program holds it.
+            DWORD attributes = GetFileAttributesW(name.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+                break;
+        } else if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+            break;
+        }
+        if (pause > 2000 - waited) pause = 2000 - waited;
+        Sleep(pause);
+        waited += pause;
+        error = attempt();
+    }
+    return error;
+}
+
 }  // namespace
 
 std::FILE* openFile(const std::string& path, const char* mode) {
@@ -209,31 +239,73 @@ std::FILE* openFile(const std::string& path, const char* mode) {
             return nullptr;
         }
     }
-    return _wfopen(name.c_str(), wide(mode).c_str());
+    std::FILE* file = nullptr;
+    unlessHeld(name, [&]() -> DWORD {
+        _doserrno = ERROR_SUCCESS;
+        file = _wfopen(name.c_str(), wide(mode).c_str());
+        return file ? ERROR_SUCCESS : _doserrno != ERROR_SUCCESS ? _doserrno : ERROR_INVALID_FUNCTION;
+    });
+    return file;
 }
 
 std::FILE* createNewFile(const std::string& path) {
-    int fd = _wopen(fileName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const std::wstring name = fileName(path);
+    int fd = -1;
+    unlessHeld(name, [&]() -> DWORD {
+        _doserrno = ERROR_SUCCESS;
+        fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        return fd >= 0 ? ERROR_SUCCESS : _doserrno != ERROR_SUCCESS ? _doserrno : ERROR_INVALID_FUNCTION;
+    });
     if (fd < 0) return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
     if (!file) {
         int err = errno;
         _close(fd);
-        _wremove(fileName(path).c_str());
+        _wremove(name.c_str());
         errno = err;
     }
     return file;
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
-    if (MoveFileExW(fileName(from).c_str(), fileName(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return errnoFor(GetLastError());
+    const std::wstring source = fileName(from), target = fileName(to);
+    const DWORD error = unlessHeld(target, [&] {
+        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : GetLastError();
+    });
+    return error == ERROR_SUCCESS ? 0 : errnoFor(error);
 }
 
 int removeFile(const std::string& path) {
-    if (DeleteFileW(fileName(path).c_str())) return 0;
-    return errnoFor(GetLastError());
+    const std::wstring name = fileName(path);
+    const DWORD error = unlessHeld(name, [&] { return DeleteFileW(name.c_str()) ? ERROR_SUCCESS : GetLastError(); });
+    return error == ERROR_SUCCESS ? 0 : errnoFor(error);
+}
+
+ReservedName reservedName(std::string_view path, std::string_view* device) {
+    std::size_t sep = path.find_last_of("\\/");
+    std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
+    if (sep == std::string_view::npos && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);  // "C:name"
+    if (name.find_first_not_of('.') == std::string_view::npos) return ReservedName::none;  // "", "." and ".."
+    if (name.back() == '.' || name.back() == ' ') return ReservedName::dotOrBlankAtEnd;
+    // The device part: up to the first dot (or a stream's colon), without
+    // the blanks before it, which Windows drops as well ("nul .txt").
+    std::string_view base = name.substr(0, name.find_first_of(".:"));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string upper(base);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    bool reserved = upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+                    upper == "CONOUT$";
+    if (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) {
+        const std::string_view digit = std::string_view(upper).substr(3);
+        reserved = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+                   digit == "\xC2\xB2" || digit == "\xC2\xB3";  // superscript one, two, three
+    }
+    if (!reserved) return ReservedName::none;
+    if (device) *device = base;
+    return ReservedName::device;
 }
 
 FileType fileType(const std::string& path) {
@@ -284,7 +356,38 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return args;
 }
 
-bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) {
+std::string redirectedText(std::string_view utf8) {
+    UINT page = GetConsoleOutputCP();  // 0 without a console
+    if (page == 0) page = GetACP();
+    if (page == CP_UTF8) return std::string(utf8);
+    const std::wstring text = wide(utf8);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            out += static_cast<char>(text[i++]);
+            continue;
+        }
+        const int units = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+        char bytes[8];
+        BOOL lacking = FALSE;
+        int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, text.data() + i, units, bytes, sizeof bytes, nullptr,
+                                    &lacking);
+        if (n > 0 && !lacking) {
+            out.append(bytes, static_cast<std::size_t>(n));
+        } else {
+            const unsigned long u = units == 2 ? 0x10000 + ((text[i] - 0xD800UL) << 10) + (text[i + 1] - 0xDC00UL)
+                                               : text[i];
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#%05lu;", u);
+            out += ref;
+        }
+        i += static_cast<std::size_t>(units);
+    }
+    return out;
+}
+
+bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
     HANDLE h = streamHandle(stream);
     if (isConsole(h)) {
         std::fflush(stream);
@@ -304,8 +407,8 @@ bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi) 
         return true;
     }
     // A file or a pipe: the stream is in text mode and writes each LF as CR LF.
-    std::string ansi = toAnsi ? toAnsi(utf8) : std::string(utf8);
-    return std::fwrite(ansi.data(), 1, ansi.size(), stream) == ansi.size();
+    const std::string bytes = redirectedText(utf8);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
 void reportClosedPipeAsError() {}  // a write to a closed pipe fails with an error here

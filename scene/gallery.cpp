@@ -38,7 +38,7 @@ std::string uniqueName(std::set<std::string>& taken, int number) {
 void writeGalleryScene(textconv::TextWriter& out, const SceneModel& model, const Scene& s, int i,
                        int g) {
     const Gallery& gallery = s.galleries[static_cast<std::size_t>(g - 1)];
-    const std::string sceneName = "Gallery-" + std::to_string(i) + "-" + std::to_string(g);
+    const std::string sceneName = galleryElementName(i, g);
     out.printf("\t<!-- Scene: %s -->\n\n", sceneName.c_str());
     out.printf("\t<scene name=\"%s\"  title=\"%s\" onstart=\"setcaption();\" thumburl=\"/VR/style/gallery.png\">\n\n",
                sceneName.c_str(), attr(gallery.title).c_str());

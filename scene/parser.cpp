@@ -1,4 +1,5 @@
-// The scene script parser and the scene listing.
+// The scene script parser: the sections of a scene script and the readers
+// of their record lines.
 //
 // A scene script is a sequence of sections: a section line whose first field
 // begins with '#', then its data lines.  Every data line carries its fields
@@ -12,199 +13,26 @@
 #include "scene/parser.h"
 
 #include <array>
-#include <cfloat>
-#include <cstdarg>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "scene/checks.h"
+#include "scene/fields.h"
 #include "textconv/ansi.h"
 #include "textconv/escape.h"
-#include "textconv/numbers.h"
 
 namespace scene {
-
-// ---- field scanning ---------------------------------------------------------
-
-using textconv::isBlank;
-
-bool FieldScanner::skipSpace() {
-    std::size_t i = 0;
-    while (i < rest_.size() && isBlank(rest_[i])) ++i;
-    rest_.remove_prefix(i);
-    if (rest_.empty()) stopped_ = true;
-    return !stopped_;
-}
-
-void FieldScanner::stopAtBadField() {
-    std::size_t end = 0;
-    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
-    badField_ = rest_.substr(0, end);
-    stopped_ = true;
-}
-
-void FieldScanner::noteCutWord(std::size_t numberLength) {
-    std::size_t end = numberLength;
-    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
-    cutWord_ = end > numberLength ? rest_.substr(0, end) : std::string_view();
-}
-
-bool FieldScanner::text(std::string& out) {
-    if (stopped_ || !skipSpace()) return false;
-    std::size_t end = 0;
-    while (end < rest_.size() && !isBlank(rest_[end])) ++end;
-    out.assign(rest_.substr(0, end));
-    rest_.remove_prefix(end);
-    ++fieldsRead_;
-    return true;
-}
-
-bool FieldScanner::integer(int& out) {
-    if (stopped_ || !skipSpace()) return false;
-    const textconv::NumberRead<long long> read = textconv::leadingInteger(rest_, INT32_MIN, INT32_MAX);
-    if (read.length == 0) {
-        stopAtBadField();
-        return false;
-    }
-    out = static_cast<int>(read.value);
-    noteCutWord(read.length);
-    rest_.remove_prefix(read.length);
-    ++fieldsRead_;
-    return true;
-}
-
-bool FieldScanner::real(float& out) {
-    if (stopped_ || !skipSpace()) return false;
-    const textconv::NumberRead<double> read = textconv::leadingDecimal(rest_, FLT_MAX);
-    if (read.length == 0) {
-        stopAtBadField();
-        return false;
-    }
-    out = static_cast<float>(read.value);
-    noteCutWord(read.length);
-    rest_.remove_prefix(read.length);
-    ++fieldsRead_;
-    return true;
-}
-
-// ---- parsing ----------------------------------------------------------------
 
 namespace {
 
 enum class Section { none, scene, gallery, crossLink, outLink, still, video, reference, ignored };
 
-std::string format(const char* fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-
-std::string format(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::va_list again;
-    va_copy(again, args);
-    const int size = std::vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-    va_end(again);
-    return text;
-}
-
-// Reads the fields of one data line in order.  A field that is missing or
-// follows a field that is not a number gets its default; the defaults used
-// are reported in one warning for the line (unless the format itself gives
-// that default, as for the lookat of a link).
-class LineFields {
-public:
-    LineFields(std::string_view text, ScriptLines& lines) : scan_(text), lines_(lines) {}
-
-    bool text(const char* name, std::string& out, bool warnIfMissing = true) {
-        if (scan_.text(out)) return true;
-        out.clear();
-        if (warnIfMissing) note(name, "empty");
-        return false;
-    }
-    bool integer(const char* name, int& out, int fallback = 0, bool warnIfMissing = true) {
-        if (scan_.integer(out)) {
-            noteCut(name);
-            return true;
-        }
-        noteBad(name);
-        out = fallback;
-        if (warnIfMissing) note(name, std::to_string(fallback));
-        return false;
-    }
-    bool real(const char* name, float& out, float fallback, bool warnIfMissing = true) {
-        if (scan_.real(out)) {
-            noteCut(name);
-            return true;
-        }
-        noteBad(name);
-        out = fallback;
-        if (warnIfMissing) note(name, format("%g", static_cast<double>(fallback)));
-        return false;
-    }
-    int fieldsRead() const { return scan_.fieldsRead(); }
-
-    // Emits the warning for this line, if any.
-    void report() {
-        std::string message;
-        if (!badName_.empty()) {
-            message = format("%s \"%s\" %s", badName_.c_str(), frontend::consoleText(bad_).c_str(),
-                             badIsFraction_ ? "must be a whole number" : "is not a number");
-        }
-        if (!defaults_.empty()) {
-            if (!message.empty()) message += "; ";
-            message += "fields not given, read as: " + defaults_;
-        }
-        if (!message.empty()) lines_.warn(message);
-    }
-
-private:
-    // A field that begins with '$' is the title: the fields before it were
-    // left out, which is told as such.
-    void noteBad(const char* name) {
-        const std::string_view bad = scan_.badField();
-        if (badName_.empty() && !bad.empty() && bad[0] != '$') {
-            badName_ = name;
-            bad_ = std::string(scan_.badField());
-        }
-    }
-    // A number that is only the beginning of its word: the editor meant the
-    // whole word for this field ("90.5" for a whole angle, "1x"), though the
-    // rest of the word is read as the next field.  The warning names this
-    // field and the word as written.
-    void noteCut(const char* name) {
-        const std::string_view word = scan_.cutWord();
-        if (!badName_.empty() || word.empty()) return;
-        badName_ = name;
-        bad_ = std::string(word);
-        badIsFraction_ = textconv::decimalNumberLength(word) == word.size();
-    }
-    void note(const char* name, const std::string& value) {
-        if (!defaults_.empty()) defaults_ += ", ";
-        defaults_ += name;
-        defaults_ += ' ';
-        defaults_ += value;
-    }
-
-    FieldScanner scan_;
-    ScriptLines& lines_;
-    std::string badName_;
-    std::string bad_;
-    bool badIsFraction_ = false;  // bad_ is a decimal number where an integer belongs
-    std::string defaults_;
-};
+using textconv::isBlank;
 
 class Parser {
 public:
-    Parser(ScriptLines& lines, SceneModel& model) : lines_(lines), model_(model) {}
+    Parser(frontend::RecordLines& lines, SceneModel& model) : lines_(lines), model_(model) {}
 
     void run() {
         model_.scenes.resize(1);  // sections before the first #SCENE belong to scene 1
@@ -212,16 +40,13 @@ public:
         while (lines_.nextLine(line)) handleLine(line);
         closeSection();
         model_.scenes.resize(static_cast<std::size_t>(scenesRead_ < maxScenes ? scenesRead_ : maxScenes));
-        checkCrossLinkTargets();
+        warnAboutDeadCrossLinks(lines_, model_, crossLinkLines_);
     }
 
 private:
     Scene& scene() { return model_.scenes[static_cast<std::size_t>(currentScene_)]; }
 
     void handleLine(const std::string& line) {
-        // The line reader skips lines shorter than 5 bytes; a piece handed in
-        // directly is held to the same rule.
-        if (line.size() < 5) return;
         FieldScanner first(line);
         std::string field;
         if (!first.text(field)) return;  // only white space
@@ -261,9 +86,9 @@ private:
             ++scenesRead_;
             if (scenesRead_ > maxScenes) {
                 beyondCapacity_ = true;
-                lines_.warn(format("a scene script holds at most %d scenes: this scene and its "
-                                   "sections are skipped",
-                                   maxScenes));
+                lines_.warn("a scene script holds at most %d scenes: this scene and its "
+                            "sections are skipped",
+                            maxScenes);
             } else {
                 beyondCapacity_ = false;
                 currentScene_ = scenesRead_ - 1;
@@ -294,10 +119,10 @@ private:
             section_ = Section::ignored;
             ignoredHeader_ = frontend::consoleText(asWritten(line));
             ignoredHeaderLine_ = lines_.lineNumber();
-            lines_.warn(format("the section line \"%s\" opens no known section (#SCENE, #CROSSLINK, "
-                               "#OUTLINK, #STILL, #VIDEO, #GALLERY, #REFERENCE): the lines after it are "
-                               "skipped up to the next section line",
-                               ignoredHeader_.c_str()));
+            lines_.warn("the section line \"%s\" opens no known section (#SCENE, #CROSSLINK, "
+                        "#OUTLINK, #STILL, #VIDEO, #GALLERY, #REFERENCE): the lines after it are "
+                        "skipped up to the next section line",
+                        ignoredHeader_.c_str());
         }
         entries_ = 0;
         currentGallery_ = -1;
@@ -320,15 +145,15 @@ private:
     // section whose lines are not read.
     bool skippedBySection() {
         if (beyondCapacity_) {
-            lines_.warn(format("line skipped: it belongs to a scene beyond the %d a scene "
-                               "script holds",
-                               maxScenes));
+            lines_.warn("line skipped: it belongs to a scene beyond the %d a scene "
+                        "script holds",
+                        maxScenes);
             return true;
         }
         if (section_ == Section::ignored) {
-            lines_.warn(format("line skipped: it belongs to the section \"%s\" of line %ld, which is no "
-                               "known section",
-                               ignoredHeader_.c_str(), ignoredHeaderLine_));
+            lines_.warn("line skipped: it belongs to the section \"%s\" of line %ld, which is no "
+                        "known section",
+                        ignoredHeader_.c_str(), ignoredHeaderLine_);
             return true;
         }
         return false;
@@ -345,9 +170,9 @@ private:
         }
         Scene& s = scene();
         if (countOf(s.galleries) >= maxEntries) {
-            lines_.warn(format("gallery line skipped: a scene holds at most %d galleries; its "
-                               "objects are skipped too",
-                               maxEntries));
+            lines_.warn("gallery line skipped: a scene holds at most %d galleries; its "
+                        "objects are skipped too",
+                        maxEntries);
             return;
         }
         Gallery& g = s.galleries.emplace_back();
@@ -481,7 +306,7 @@ private:
         fields.integer("rz", still.rz);
         fields.report();
         if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
-            lines_.warn(format("distorted is %d, not 0 or 1: written as true", still.distorted));
+            lines_.warn("distorted is %d, not 0 or 1: written as true", still.distorted);
         }
         still.hoverText = text;
     }
@@ -518,13 +343,13 @@ private:
         if (const char* c = textconv::krpanoBreakingCharacter(value)) warnBreaking(field, value, c, consequence);
     }
     void warnBreaking(const char* field, std::string_view shown, const char* character, const char* consequence) {
-        lines_.warn(format("%s \"%s\" holds %s, which ends a krpano action argument: %s", field,
-                           frontend::consoleText(shown).c_str(), character, consequence));
+        lines_.warn("%s \"%s\" holds %s, which ends a krpano action argument: %s", field,
+                    frontend::consoleText(shown).c_str(), character, consequence);
     }
 
     bool full() {
         if (entries_ < maxEntries) return false;
-        lines_.warn(format("line skipped: a scene holds at most %d entries of each kind", maxEntries));
+        lines_.warn("line skipped: a scene holds at most %d entries of each kind", maxEntries);
         return true;
     }
 
@@ -534,9 +359,9 @@ private:
             return;
         }
         if (countOf(model_.galleryObjects) >= maxGalleryObjects) {
-            lines_.warn(format("object line skipped: a scene script holds at most %d gallery "
-                               "objects",
-                               maxGalleryObjects));
+            lines_.warn("object line skipped: a scene script holds at most %d gallery "
+                        "objects",
+                        maxGalleryObjects);
             return;
         }
         GalleryObject& object = model_.galleryObjects.emplace_back();
@@ -550,7 +375,7 @@ private:
         ++scene().galleries[static_cast<std::size_t>(currentGallery_)].objectCount;
     }
 
-    ScriptLines& lines_;
+    frontend::RecordLines& lines_;
     SceneModel& model_;
     Section section_ = Section::none;
     int currentScene_ = 0;  // sections before the first #SCENE belong to scene 1
@@ -562,120 +387,11 @@ private:
     std::string ignoredHeader_;  // the section line of the ignored section, for warnings
     long ignoredHeaderLine_ = 0;
 
-    // A cross link loads a scene of the scene XML by name: a target that
-    // names none (a typo) would make a dead link.  The names are a scene's
-    // own, its "-copy" name when an earlier scene has the same name, and the
-    // gallery scenes'; krpano compares them without regard to case.
-    struct CrossLinkLine {
-        std::string target;
-        long line;
-    };
-    std::vector<CrossLinkLine> crossLinkLines_;
-
-    void checkCrossLinkTargets() {
-        std::set<std::string> names;
-        for (int n = 0; n < countOf(model_.scenes); ++n) {
-            const Scene& s = model_.scenes[static_cast<std::size_t>(n)];
-            if (s.name.empty()) continue;
-            if (!names.insert(foldedName(s.name)).second) names.insert(foldedName(s.name + "-copy"));
-            for (int g = 1; g <= countOf(s.galleries); ++g)
-                names.insert("gallery-" + std::to_string(n + 1) + "-" + std::to_string(g));
-        }
-        for (const CrossLinkLine& link : crossLinkLines_)
-            if (!link.target.empty() && names.count(foldedName(link.target)) == 0)
-                lines_.warnAt(link.line, "cross link to \"" + frontend::consoleText(link.target) +
-                                             "\", which names no scene of the script: the link leads nowhere");
-    }
-
-    // A scene name in lower case, its two-byte codes left whole.
-    static std::string foldedName(std::string_view name) {
-        std::string folded(name);
-        for (std::size_t i = 0; i < folded.size(); i += textconv::ansiCharWidth(folded, i))
-            folded[i] = textconv::lowerAscii(folded[i]);
-        return folded;
-    }
-};
-
-class ListFileLines : public ScriptLines {
-public:
-    explicit ListFileLines(frontend::ListFile& list) : list_(list) {}
-    bool nextLine(std::string& line) override { return list_.nextLine(line); }
-    void warn(const std::string& message) override { list_.warn("%s", message.c_str()); }
-    long lineNumber() const override { return list_.lineNumber(); }
-    void warnAt(long line, const std::string& message) override { list_.warnAt(line, "%s", message.c_str()); }
-
-private:
-    frontend::ListFile& list_;
+    std::vector<CrossLinkLine> crossLinkLines_;  // the cross links read, for the check of their targets
 };
 
 }  // namespace
 
-void parseSceneScript(ScriptLines& lines, SceneModel& model) { Parser(lines, model).run(); }
-
-void parseSceneScript(frontend::ListFile& list, SceneModel& model) {
-    ListFileLines lines(list);
-    parseSceneScript(lines, model);
-}
-
-// ---- the scene listing ------------------------------------------------------
-
-std::string sceneListing(const SceneModel& model) {
-    std::string out;
-    auto c = [](const std::string& ansi) { return frontend::consoleText(ansi); };
-    for (int n = 0; n < countOf(model.scenes); ++n) {
-        const Scene& s = model.scenes[static_cast<std::size_t>(n)];
-        out += format("\n#Scene %d: %s %s (%d, %d)\n\n", n + 1, c(s.title).c_str(),
-                      c(s.name).c_str(), s.hlookat, s.vlookat);
-        for (int j = 0; j < countOf(s.crossLinks); ++j) {
-            const Link& l = s.crossLinks[static_cast<std::size_t>(j)];
-            out += format("  Cross Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
-                          c(l.target).c_str(), l.ath, l.atv);
-        }
-        out += "\n";
-        for (int j = 0; j < countOf(s.outLinks); ++j) {
-            const Link& l = s.outLinks[static_cast<std::size_t>(j)];
-            out += format("  Out Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
-                          c(l.target).c_str(), l.ath, l.atv);
-        }
-        out += "\n";
-        for (int j = 0; j < countOf(s.stills); ++j) {
-            const StillImage& p = s.stills[static_cast<std::size_t>(j)];
-            out += format("  Still Image %d: %s %s[%g] (%d, %d) %d %d %d\n", j + 1,
-                          c(p.hoverText).c_str(), c(p.name).c_str(), static_cast<double>(p.scale),
-                          p.ath, p.atv, p.rx, p.ry, p.rz);
-        }
-        out += "\n";
-        for (int j = 0; j < countOf(s.videos); ++j) {
-            const VideoLink& v = s.videos[static_cast<std::size_t>(j)];
-            out += format("  Video %d: %s %s[%d] (%d, %d)\n", j + 1, c(v.title).c_str(),
-                          c(v.name).c_str(), v.kind, v.ath, v.atv);
-        }
-        out += "\n";
-        for (int j = 0; j < countOf(s.galleries); ++j) {
-            const Gallery& g = s.galleries[static_cast<std::size_t>(j)];
-            out += format("  Gallery %d: %s %s (%d, %d) %d-%d\n", j + 1, c(g.title).c_str(),
-                          c(g.folder).c_str(), g.ath, g.atv, g.firstObject, g.objectCount);
-            for (int k = g.firstObject; k < g.firstObject + g.objectCount; ++k) {
-                const GalleryObject& o = model.galleryObjects[static_cast<std::size_t>(k)];
-                out += format("\tGallery Object %d: %s %d %s %g\n", k + 1, c(o.title).c_str(),
-                              o.type, c(o.file).c_str(), static_cast<double>(o.scale));
-            }
-        }
-        out += "\n";
-        for (int j = 0; j < countOf(s.references); ++j) {
-            const Reference& r = s.references[static_cast<std::size_t>(j)];
-            out += format("  Reference %d: %s %s %s[%g] (%d, %d)\n", j + 1, c(r.title).c_str(),
-                          c(r.target).c_str(), c(r.icon).c_str(), static_cast<double>(r.scale),
-                          r.ath, r.atv);
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-void printSceneListing(frontend::Run& run, const SceneModel& model) {
-    const std::string listing = sceneListing(model);
-    run.say("%s", listing.c_str());
-}
+void parseSceneScript(frontend::RecordLines& lines, SceneModel& model) { Parser(lines, model).run(); }
 
 }  // namespace scene

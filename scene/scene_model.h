@@ -110,4 +110,13 @@ int countOf(const std::vector<T>& items) {
     return static_cast<int>(items.size());
 }
 
+// ---- the names of the scenes in the scene XML ---------------------------------
+
+// The name of the scene element of scene index (from 0): the scene's own
+// name, or the name with "-copy" when a scene with a lower number bears the
+// same name as written.
+std::string sceneElementName(const SceneModel& model, int index);
+// The name of the generated scene of gallery g (from 1) of scene i (from 1).
+std::string galleryElementName(int scene, int gallery);
+
 }  // namespace scene

@@ -39,16 +39,6 @@ bool containsNoCase(std::string_view text, std::string_view upperNeedle) {
     return false;
 }
 
-// The name of the scene element: the scene name, or the name with "-copy"
-// when a scene with a lower number bears the same name.
-std::string sceneId(const SceneModel& model, int index) {
-    const std::string& name = model.scenes[static_cast<std::size_t>(index)].name;
-    for (int k = 0; k < index; ++k) {
-        if (model.scenes[static_cast<std::size_t>(k)].name == name) return name + "-copy";
-    }
-    return name;
-}
-
 void writeHeader(textconv::TextWriter& out, const std::string& baseName) {
     const std::string base = attr(frontend::commandTextAnsi(baseName));
     out.printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
@@ -170,6 +160,8 @@ void writeVideos(textconv::TextWriter& out, const Scene& s, int i, const std::st
             out.printf("\t\t\tatv=\"%d\"\n", v.atv);
             out.printf("\t\t\tscale=\"0.5\"\n");
             out.printf("\t\t\tdistorted=\"true\"\n");
+            // rx takes the vertical angle and ry is 0, as the scene files have
+            // always had them: kept byte for byte, not a slip to be mended.
             out.printf("\t\t\trx=\"%d\"\n", v.atv);
             out.printf("\t\t\try=\"%d\"\n", 0);
             out.printf("\t\t\trz=\"0\"\n");
@@ -207,7 +199,8 @@ void writeGalleryEntrances(textconv::TextWriter& out, const Scene& s, int i) {
         out.printf("\t\t\tzorder=\"3\"\n");
         out.printf("\t\t\tath=\"%d\"\n", gallery.ath);
         out.printf("\t\t\tatv=\"%d\"\n", gallery.atv);
-        out.printf("\t\t\tonclick=\"looktohotspot(GalleryEntrance-%d-%d); loadscene( Gallery-%d-%d );\"\n", i, g, i, g);
+        out.printf("\t\t\tonclick=\"looktohotspot(GalleryEntrance-%d-%d); loadscene( %s );\"\n", i, g,
+                   galleryElementName(i, g).c_str());
         out.printf("\t\t\tondown=\"draghotspot();\"\n");
         out.printf("\t\t\tonhover=\"showtext('%s', hoverstyle);\" />\n\n", quotedArg(gallery.title).c_str());
     }
@@ -260,7 +253,9 @@ bool writeSceneXml(frontend::Run& run, const SceneModel& model, const std::strin
         const std::string name = attr(s.name);
         out.printf("\t<!-- Scene: %d -->\n\n", index);
         out.printf("\t<scene name=\"%s\"  title=\"%s\" onstart=\"setcaption();\" thumburl=\"%s/%s.tiles/mobile_f.jpg\">\n\n",
-                   attr(sceneId(model, index)).c_str(), attr(s.title).c_str(), name.c_str(), name.c_str());
+                   attr(sceneElementName(model, index)).c_str(), attr(s.title).c_str(), name.c_str(), name.c_str());
+        // "MAXpixelzoom" and "fovMAX" are spelt as the scene files have always
+        // had them: kept byte for byte, not a slip to be mended.
         out.printf("\t\t<view fovtype=\"HFOV\" fov=\"120\" hlookat=\"%d\" vlookat=\"%d\" MAXpixelzoom=\"1.0\" fovMAX=\"150\" limitview=\"auto\" />\n",
                    s.hlookat, s.vlookat);
         out.printf("\t\t<preview url=\"%s/%s.tiles/preview.jpg\" />\n\n", name.c_str(), name.c_str());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene_model.h"
+
 namespace scene {
 
 // The files of one run, all derived from the command-line argument.
@@ -29,6 +31,10 @@ struct Names {
 // (D:\VR\Tour stands for D:\VR\Tour\Tour.lst).  Nothing when no base name
 // can be taken from it.
 std::optional<Names> formNames(const std::string& argument);
+
+// The scene listing that the run prints, its texts converted for the
+// console.
+std::string sceneListing(const SceneModel& model);
 
 // The whole run of the program; returns the exit status.
 int runVistacraft(int argc, char** argv);

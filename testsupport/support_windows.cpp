@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 bool checkScript(const std::string& jsPath, std::string* message);
-std::string consoleText(const std::string& bytes);
 
 namespace {
 
@@ -50,6 +50,50 @@ std::wstring quoted(const std::wstring& arg) {
     }
     q.append(backslashes, L'\\');
     return q + L"\"";
+}
+
+// The console text of what a program wrote to a redirected standard output
+// or error: bytes in the code page the programs write there (this process
+// has the console and the ANSI code page of the programs it starts), with
+// CR LF, characters the code page lacks as numeric references.  Bytes that
+// are not exactly that form are left as they are.
+std::string consoleText(const std::string& bytes) {
+    std::string lf;
+    lf.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    UINT page = GetConsoleOutputCP();
+    if (page == 0) page = GetACP();
+    std::wstring decoded;
+    if (!lf.empty()) {
+        int n = MultiByteToWideChar(page, 0, lf.data(), static_cast<int>(lf.size()), nullptr, 0);
+        decoded.resize(static_cast<std::size_t>(n));
+        MultiByteToWideChar(page, 0, lf.data(), static_cast<int>(lf.size()), decoded.data(), n);
+    }
+    std::wstring text;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        std::size_t end = decoded.find(L';', i);
+        if (decoded.compare(i, 2, L"&#") == 0 && end != std::wstring::npos && end > i + 2 && end - i <= 9 &&
+            decoded.find_first_not_of(L"0123456789", i + 2) == end) {
+            const unsigned long u = std::wcstoul(decoded.c_str() + i + 2, nullptr, 10);
+            if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+                text += decoded[i];
+                continue;
+            }
+            if (u >= 0x10000) {
+                text += static_cast<wchar_t>(0xD800 + ((u - 0x10000) >> 10));
+                text += static_cast<wchar_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+            } else {
+                text += static_cast<wchar_t>(u);
+            }
+            i = end;
+            continue;
+        }
+        text += decoded[i];
+    }
+    // Whole characters only (a reference names none of the surrogates).
+    std::string utf8 = utf8Path(fs::path(text));
+    return crlf(platform::redirectedText(utf8)) == bytes ? utf8 : bytes;
 }
 
 std::atomic<unsigned> counter{0};

@@ -92,16 +92,34 @@ wine_tests() {
   local oracle=$out/oracle-$arch-$page
   rm -rf "$oracle" && mkdir -p "$oracle"
   echo "== tests of $arch under wine, ANSI code page $page"
-  # A test program that wine once failed to start (it ended in 0.02 s with
-  # no output, in one run of many, and passed every time after) runs once
-  # more: a second failure fails the stage.
-  LANG=$lang LC_ALL=$lang HALVANE_ORACLE_DIR="Z:$oracle" HALVANE_EXPECT_CODE_PAGE=$page \
-    ctest --test-dir "$out/$arch" -j"$jobs" --timeout 900 -E "$host_only" --output-on-failure --repeat until-pass:2 \
-    >"$out/tests-$arch-$page.log" 2>&1 || { cat "$out/tests-$arch-$page.log"; exit 1; }
-  local log=$out/$arch/Testing/Temporary/LastTest.log
-  local n s
-  n=$(grep -a -o '^\[  PASSED  \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')
-  s=$(grep -a -o '^\[  SKIPPED \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')
+  local log=$out/$arch/Testing/Temporary/LastTest.log report=$out/tests-$arch-$page.log
+  local -a env=(LANG=$lang LC_ALL=$lang HALVANE_ORACLE_DIR="Z:$oracle" HALVANE_EXPECT_CODE_PAGE=$page)
+  local n=0 s=0 first=0
+  if ! env "${env[@]}" ctest --test-dir "$out/$arch" -j"$jobs" --timeout 900 -E "$host_only" --output-on-failure \
+    >"$report" 2>&1; then
+    # A test program that wine failed to start ends at once without a line
+    # of output (seen once in many runs, in 0.02 s; it passed every time
+    # after).  Only such a test runs once more.  A test that failed with
+    # output of its own fails the stage, however a second run would go.
+    local failed silent
+    failed=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*)$/\1/p' "$report")
+    silent=$(awk -v names=" $(echo $failed) " '
+      /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+      /^Output:$/ { getline; body = 1; lines = 0; next }
+      /^<end of output>$/ { if (body && lines == 0 && index(names, " " name " ")) print name; body = 0; next }
+      body && NF { lines++ }' "$log")
+    if [[ -z $failed || $(echo $failed) != "$(echo $silent)" ]]; then
+      cat "$report"
+      exit 1
+    fi
+    echo "   wine did not start $(echo $silent); running it once more"
+    first=$(grep -a -o '^\[  PASSED  \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')
+    s=$(grep -a -o '^\[  SKIPPED \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')
+    env "${env[@]}" ctest --test-dir "$out/$arch" --timeout 900 -R "^($(echo $silent | tr ' ' '|'))\$" \
+      --output-on-failure >>"$report" 2>&1 || { cat "$report"; exit 1; }
+  fi
+  n=$((first + $(grep -a -o '^\[  PASSED  \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')))
+  s=$((s + $(grep -a -o '^\[  SKIPPED \] [0-9]*' "$log" | awk '{s += $4} END {print s + 0}')))
   passed=$((passed + n)) skipped=$((skipped + s))
   # What xmllint and node check on Linux, over the files the programs wrote.
   local f checked=0

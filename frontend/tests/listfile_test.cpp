@@ -88,6 +88,37 @@ TEST(ListFile, CutsLongLinesIntoPiecesWithOneWarning) {
     EXPECT_EQ(err.find("a.lst:1", err.find("a.lst:1") + 1), std::string::npos) << err;
 }
 
+// Lines held in memory, which the readers' tests use, are the lines and
+// warnings the list file gives for the same ANSI text.
+TEST(MemoryLines, GiveWhatTheListFileGives) {
+    const std::string cases[] = {
+        "abcd\nabc\n\r\nx\r\nabcde\r\n12345",
+        "#HOST\n/VR/",
+        std::string(2000, 'a') + "\nnext line\n",
+        std::string(999, 'b') + "\nshort\n",
+        std::string("abcdef\0ghijk\nlong enough\n\0bc\n", 31),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 40)));
+        std::string err;
+        std::vector<std::string> fromFile;
+        for (const Line& l : readAll(bytes, &err)) fromFile.push_back(std::to_string(l.number) + ": " + l.text);
+        // "tester: warning: <dir>/a.lst:<line>: <message>" as "<line>: <message>"
+        std::vector<std::string> fileWarnings;
+        for (std::size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = err.substr(at, end - at);
+            fileWarnings.push_back(line.substr(line.find("a.lst:") + 6));
+        }
+
+        MemoryLines memory(bytes);
+        std::vector<std::string> fromMemory;
+        std::string line;
+        while (memory.nextLine(line)) fromMemory.push_back(std::to_string(memory.lineNumber()) + ": " + line);
+        EXPECT_EQ(fromMemory, fromFile);
+        EXPECT_EQ(memory.warnings, fileWarnings);
+    }
+}
+
 TEST(ListFile, ReadsUtf16ThroughTheScratchListAndCutsAtNul) {
     std::string utf16le = "\xFF\xFE";
     for (char c : std::string("line one\nab\ncd\n")) utf16le += std::string{c, '\0'};

@@ -7,7 +7,6 @@
 
 #include "frontend/frontend.h"
 #include "menu/menu_script.h"
-#include "testsupport/support.h"
 
 namespace {
 
@@ -15,36 +14,18 @@ using menu::LinkForm;
 using menu::MenuScript;
 using menu::SceneSplit;
 
-const frontend::ProgramInfo testInfo = {"portalcraft", "usage\n", "banner"};
-
 struct Read {
     MenuScript menu;
-    std::string warnings;  // standard error
+    std::string warnings;  // "<line>: <message>" each, one a line
 };
 
-// Reads the bytes of an ANSI menu script through the real list file.
+// Reads the bytes of an ANSI menu script as the list file gives its lines.
 Read readScript(const std::string& bytes, int capacity = menu::portalSiteCapacity,
                 SceneSplit split = SceneSplit::startScene) {
-    testsupport::TempDir dir;
-    const std::string path = dir / "m.lst";
-    testsupport::writeFile(path, bytes);
-    std::string program = "portalcraft";
-    std::string argument = path;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    frontend::Run run(testInfo, 2, argv);
-
+    frontend::MemoryLines lines(bytes);
     Read read;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    {
-        frontend::ListFile list(run, path, dir / "m.asc");
-        if (list.open()) {
-            menu::readMenuScript(list, read.menu, capacity);
-            list.close();
-        }
-    }
-    testing::internal::GetCapturedStdout();
-    read.warnings = testing::internal::GetCapturedStderr();
+    menu::readMenuScript(lines, read.menu, capacity);
+    for (const std::string& warning : lines.warnings) read.warnings += warning + "\n";
     menu::splitSceneFields(read.menu, split);
     return read;
 }
@@ -127,7 +108,7 @@ TEST(MenuReader, ProjectValuesKeepTheirLineEnd) {
     EXPECT_EQ(r.menu.projectValues[2], "");
     EXPECT_EQ(r.menu.projectValues[3], "");
     EXPECT_EQ(r.menu.projectValues[4], "fifth\n");
-    EXPECT_EQ(countOf(r.warnings, "m.lst:7: more than 5 project lines"), 1) << r.warnings;
+    EXPECT_EQ(countOf(r.warnings, "7: more than 5 project lines"), 1) << r.warnings;
 
     // A line of blanks takes its slot with an empty value, so the lines
     // after it stay in their own slots; a line under five bytes is skipped.
@@ -174,10 +155,10 @@ TEST(MenuReader, SiteLines) {
     EXPECT_EQ(r.menu.sites[2].siteName, " $second dollar$");
     EXPECT_EQ(r.menu.sites[2].longitude, "127.2");
 
-    EXPECT_EQ(countOf(r.warnings, "m.lst:6: site line without '$'"), 1) << r.warnings;
-    EXPECT_EQ(countOf(r.warnings, "m.lst:7: site line with fewer than four words"), 1) << r.warnings;
-    EXPECT_EQ(countOf(r.warnings, "m.lst:9: site line without '$'"), 1) << r.warnings;
-    EXPECT_EQ(countOf(r.warnings, "warning"), 3) << r.warnings;
+    EXPECT_EQ(countOf(r.warnings, "6: site line without '$'"), 1) << r.warnings;
+    EXPECT_EQ(countOf(r.warnings, "7: site line with fewer than four words"), 1) << r.warnings;
+    EXPECT_EQ(countOf(r.warnings, "9: site line without '$'"), 1) << r.warnings;
+    EXPECT_EQ(countOf(r.warnings, "\n"), 3) << r.warnings;
 }
 
 // A '#' makes a section line, unless it belongs to a numeric character
@@ -207,7 +188,7 @@ TEST(MenuReader, SharpRules) {
         } else {
             // The line opens an ignored section; the site after it is lost, with a warning.
             EXPECT_EQ(r.menu.siteCount(), 0);
-            EXPECT_EQ(countOf(r.warnings, "m.lst:3: line ignored"), 1) << r.warnings;
+            EXPECT_EQ(countOf(r.warnings, "3: line ignored"), 1) << r.warnings;
         }
     }
 }
@@ -225,7 +206,7 @@ TEST(MenuReader, IgnoredSectionWarnsForEachLineUntilTheNextKnownSection) {
     EXPECT_EQ(r.menu.siteCount(), 1);
     EXPECT_EQ(r.menu.hostValue, "/VR/halls");
     EXPECT_EQ(countOf(r.warnings, "line ignored"), 2) << r.warnings;
-    EXPECT_EQ(countOf(r.warnings, "m.lst:4: line ignored: it belongs to the section \"# remarks about the halls\" of line 3"), 1)
+    EXPECT_EQ(countOf(r.warnings, "4: line ignored: it belongs to the section \"# remarks about the halls\" of line 3"), 1)
         << r.warnings;
 }
 

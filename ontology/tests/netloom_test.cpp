@@ -108,8 +108,11 @@ TEST_P(Validation, ReportsEveryNameAndWritesNothing) {
         std::size_t k = 0;
         for (std::size_t end; (end = messages.find('\n')) != std::string::npos; messages.erase(0, end + 1), ++k) {
             ASSERT_LT(k, c.lines.size());
+            const std::string reason = messages.starts_with("Class Name ") ? "no class of that name in the class list"
+                                       : messages.starts_with("Node ")     ? "no node with that id in the node list"
+                                                                           : "no relation of that name in the relation list";
             const std::string error = "netloom: error: onto.lst:" + std::to_string(c.lines[k]) + ": " +
-                                      messages.substr(0, end) + ": no ";
+                                      messages.substr(0, end) + ": " + reason + "\n";
             EXPECT_NE(r.err.find(error), std::string::npos) << error << "\n" << r.err;
         }
         EXPECT_EQ(k, c.lines.size());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "ontology/ontology.h"
 
 namespace {
@@ -22,16 +23,19 @@ std::string nameOf(const std::string& record) {
 
 struct Read {
     OntologyModel model;
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings;  // "<line>: <message>"
 };
 
+// Reads the lines as the list file gives them, one line each.  A record
+// line has at least five bytes with its line feed, so shorter records are
+// padded with blanks, which the reader passes over.
 Read readLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + std::string(line.size() < 4 ? 4 - line.size() : 0, ' ') + "\n";
+    frontend::MemoryLines memory(text);
     Read result;
-    ontology::OntologyReader reader(result.model,
-                                    [&result](const std::string& m) { result.warnings.push_back(m); });
-    long number = 0;
-    for (const std::string& line : lines) reader.readLine(line + "\n", ++number);
-    reader.finish();
+    ontology::readOntology(memory, result.model);
+    result.warnings = memory.warnings;
     return result;
 }
 
@@ -169,13 +173,13 @@ TEST(OntologySections, UnknownHeaderAndCommentSkipRecordsWithWarnings) {
     const std::string known = "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the "
                               "records after it are skipped up to the next header";
     EXPECT_EQ(r.warnings, (std::vector<std::string>{
-                              "skipped: a record before the first section header",
-                              "the header \"# a remark" + known,
-                              "skipped: it belongs to the header \"# a remark\" of line 4, which opens no "
+                              "1: skipped: a record before the first section header",
+                              "4: the header \"# a remark" + known,
+                              "5: skipped: it belongs to the header \"# a remark\" of line 4, which opens no "
                               "known section",
-                              "the header \"#NOD" + known,
-                              "skipped: it belongs to the header \"#NOD\" of line 6, which opens no known section",
-                              "the header \"#NODS" + known,
+                              "6: the header \"#NOD" + known,
+                              "7: skipped: it belongs to the header \"#NOD\" of line 6, which opens no known section",
+                              "10: the header \"#NODS" + known,
                           }));
 }
 

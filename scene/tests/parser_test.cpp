@@ -8,37 +8,12 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "scene/fields.h"
 #include "scene/parser.h"
-#include "testsupport/support.h"
+#include "scene/vistacraft.h"
 
 namespace scene {
 namespace {
-
-// Lines of a script given as text, each with its LF.
-class TextLines : public ScriptLines {
-public:
-    explicit TextLines(const std::string& text) : text_(text) {}
-    bool nextLine(std::string& line) override {
-        if (pos_ >= text_.size()) return false;
-        std::size_t end = text_.find('\n', pos_);
-        end = end == std::string::npos ? text_.size() : end + 1;
-        line = text_.substr(pos_, end - pos_);
-        pos_ = end;
-        ++lineNumber_;
-        return true;
-    }
-    void warn(const std::string& message) override { warnAt(lineNumber_, message); }
-    long lineNumber() const override { return lineNumber_; }
-    void warnAt(long line, const std::string& message) override {
-        warnings.push_back(std::to_string(line) + ": " + message);
-    }
-    std::vector<std::string> warnings;
-
-private:
-    std::string text_;
-    std::size_t pos_ = 0;
-    int lineNumber_ = 0;
-};
 
 struct Parsed {
     std::unique_ptr<SceneModel> model = std::make_unique<SceneModel>();
@@ -48,7 +23,7 @@ struct Parsed {
 
 Parsed parse(const std::string& text) {
     Parsed result;
-    TextLines lines(text);
+    frontend::MemoryLines lines(text);
     parseSceneScript(lines, *result.model);
     result.warnings = lines.warnings;
     return result;
@@ -448,6 +423,27 @@ TEST(SceneParser, WarnsAboutCrossLinksToNoScene) {
               "leads nowhere\n");
 }
 
+// The names checked are the ones the scene XML gives: a scene named like an
+// earlier one but for letter case keeps its own name (no "-copy" name), and
+// a scene without a name still has its gallery scenes.
+TEST(SceneParser, ChecksCrossLinksAgainstTheNamesOfTheSceneXml) {
+    Parsed p = parse(
+        "#SCENE\n"
+        "Hall 0 0 $Hall\n"
+        "#CROSSLINK\n"
+        "hall-copy 1 1 arrow $No scene of this name\n"
+        "Gallery-3-1 1 1 arrow $The gallery of the scene without a line\n"
+        "#SCENE\n"
+        "hall 0 0 $Small hall\n"
+        "#SCENE\n"
+        "#GALLERY\n"
+        "*pics 1 1 $Pictures\n");
+    ASSERT_EQ(countOf(p.model->scenes), 3);
+    EXPECT_EQ(sceneElementName(*p.model, 1), "hall");
+    EXPECT_EQ(warningsOf(p),
+              "4: cross link to \"hall-copy\", which names no scene of the script: the link leads nowhere\n");
+}
+
 TEST(SceneParser, KeepsTheCapacitiesAndWarnsBeyondThem) {
     std::string text;
     for (int n = 1; n <= 13; ++n) {
@@ -481,31 +477,18 @@ TEST(SceneParser, KeepsTheCapacitiesAndWarnsBeyondThem) {
     EXPECT_NE(p.warnings[3].find("at most 12 scenes"), std::string::npos);
 }
 
-TEST(SceneParser, CutsLongLinesIntoPiecesThroughTheListFile) {
-    testsupport::TempDir dir;
-    const std::string listPath = dir / "Tour.lst";
+TEST(SceneParser, CutsLongLinesIntoPieces) {
     // A cross link whose hover text runs past 999 bytes: the rest of the
     // line is a piece of its own, a data line without '$'.
     const std::string link = "court 1 2 arrow $" + std::string(1100, 'x');
-    testsupport::writeFile(listPath, "#SCENE\r\nhall 0 0 $Hall\r\n#CROSSLINK\r\n" + link +
-                                         "\r\ncourt 3 4 arrow $Second\r\n");
-    std::string program = "vistacraft";
-    std::string argument = listPath;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    frontend::Run run({"vistacraft", "usage", "banner"}, 2, argv);
-    frontend::ListFile list(run, listPath, dir / "Tour.asc");
-    ASSERT_TRUE(list.open());
-    auto parsed = std::make_unique<SceneModel>();
-    SceneModel& model = *parsed;
-    testing::internal::CaptureStderr();
-    parseSceneScript(list, model);
-    const std::string err = testing::internal::GetCapturedStderr();
-    list.close();
-    ASSERT_EQ(countOf(model.scenes[0].crossLinks), 2);
-    EXPECT_EQ(model.scenes[0].crossLinks[0].hoverText, std::string(999 - 17, 'x'));
-    EXPECT_EQ(model.scenes[0].crossLinks[1].hoverText, "Second");
-    EXPECT_NE(err.find("Tour.lst:4: line longer than 999 bytes"), std::string::npos) << err;
-    EXPECT_NE(err.find("Tour.lst:4: line skipped: it has no '$'"), std::string::npos) << err;
+    Parsed p = parse("#SCENE\r\ncourt 0 0 $Court\r\n#CROSSLINK\r\n" + link + "\r\ncourt 3 4 arrow $Second\r\n");
+    ASSERT_EQ(countOf(p.scene(1).crossLinks), 2);
+    EXPECT_EQ(p.scene(1).crossLinks[0].hoverText, std::string(999 - 17, 'x'));
+    EXPECT_EQ(p.scene(1).crossLinks[1].hoverText, "Second");
+    const std::vector<std::string> expected = {
+        "4: line longer than 999 bytes: it is read in pieces of 999 bytes, each as a line of its own",
+        "4: line skipped: it has no '$' before its text"};
+    EXPECT_EQ(p.warnings, expected);
 }
 
 // ---- field scanning ---------------------------------------------------------
