@@ -4,8 +4,7 @@
 // - xmlText / xmlAttr: no raw '<' or '>', no '&' that does not begin a
 //   predefined entity or a character reference to an XML character, no '"'
 //   in attributes, no character XML does not allow;
-// - xmlCdata: no character XML does not allow;
-// - all three parse with libxml2, and give the text as their value;
+// - both parse with libxml2, and give the text as their value;
 // - jsString: a valid string body for its quote (no unescaped quote, no raw
 //   line break or control character, every backslash a valid escape, no
 //   lone trailing backslash) and no "</script" in any case;
@@ -83,22 +82,13 @@ void checkXml(const std::string& input, bool attribute) {
     }
 }
 
-void checkCdata(const std::string& input) {
-    const std::string out = textconv::ansiToUtf8(textconv::xmlCdata(input));
-    for (std::size_t i = 0; i < out.size();) {
-        char32_t c = next(out, i);
-        FUZZ_CHECK(isXmlChar(c), "xmlCdata: character " + std::to_string(c) + " XML does not allow");
-    }
-}
-
-// The three XML contexts in one document, parsed by libxml2: well-formed,
+// The two XML contexts in one document, parsed by libxml2: well-formed,
 // and for a text without control characters and without a '&' of its own
 // (other than the conversion's numeric references) the parsed values are
 // the text.
 void checkXmlValues(const std::string& input) {
     const std::string doc = "<a b=\"" + textconv::ansiToUtf8(textconv::xmlAttr(input)) + "\"><c>" +
-                            textconv::ansiToUtf8(textconv::xmlText(input)) + "</c><d><![CDATA[" +
-                            textconv::ansiToUtf8(textconv::xmlCdata(input)) + "]]></d></a>";
+                            textconv::ansiToUtf8(textconv::xmlText(input)) + "</c></a>";
     xmlDocPtr parsed = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "escape.xml", "UTF-8",
                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     FUZZ_CHECK(parsed != nullptr, "the escaped texts do not parse: " + doc);
@@ -123,14 +113,11 @@ void checkXmlValues(const std::string& input) {
         xmlNodePtr a = xmlDocGetRootElement(parsed);
         xmlChar* b = xmlGetProp(a, reinterpret_cast<const xmlChar*>("b"));
         xmlChar* c = xmlNodeGetContent(a->children);
-        xmlChar* d = xmlNodeGetContent(a->children->next);
         auto str = [](xmlChar* x) { return std::string(x ? reinterpret_cast<const char*>(x) : ""); };
         FUZZ_CHECK(str(b) == expected, "xmlAttr: the parsed value differs: " + str(b) + " | " + expected);
         FUZZ_CHECK(str(c) == expected, "xmlText: the parsed value differs: " + str(c) + " | " + expected);
-        FUZZ_CHECK(str(d) == expected, "xmlCdata: the parsed value differs: " + str(d) + " | " + expected);
         xmlFree(b);
         xmlFree(c);
-        xmlFree(d);
     }
     xmlFreeDoc(parsed);
 }
@@ -251,7 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     checkXml(input, false);
     checkXml(input, true);
-    checkCdata(input);
     checkXmlValues(input);
     checkJs(input, '\'');
     checkJs(input, '"');

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -46,7 +47,7 @@ using testsupport::earlier;
 // of every output.
 class Site {
 public:
-    Site(const Program& p, bool bom) : program_(p) { list_ = testsupport::laySite(p, dir(), bom); }
+    Site(const Program& p, bool bom) : program_(p), bom_(bom) { list_ = testsupport::laySite(p, dir(), bom); }
 
     const TempDir& temp() const { return temp_; }
     std::string dir() const { return temp_ / "site"; }
@@ -73,11 +74,7 @@ public:
             if (o.name == blocked) continue;
             std::string now = testsupport::readFile(path(o.name));
             if (now == earlier(o.name)) continue;
-            if (o.converted) {
-                EXPECT_EQ(now.rfind(testsupport::bom, 0), 0u) << o.name << " is not whole";
-            }
-            EXPECT_TRUE(now.size() > 40 && (now.ends_with(">\r\n") || now.ends_with("> \r\n")))
-                << o.name << " is not whole";
+            EXPECT_TRUE(now == whole(o.name)) << o.name << " is not whole";
         }
     }
 
@@ -94,7 +91,23 @@ public:
     bool untouched(const Output& o) const { return testsupport::readFile(path(o.name)) == earlier(o.name); }
 
 private:
+    // The output as a run without faults writes it, from a site of its own
+    // laid out alike (made once for each program and form of the list).
+    const std::string& whole(const std::string& output) const {
+        static std::map<std::string, std::map<std::string, std::string>> runs;
+        const std::string key = program_.name + std::string(bom_ ? " bom" : "");
+        auto [run, made] = runs.try_emplace(key);
+        if (made) {
+            const Site reference(program_, bom_);
+            const testsupport::Result r = reference.run();
+            EXPECT_EQ(r.status, 0) << "the run without faults failed:\n" << r.out << r.err;
+            for (const Output& o : program_.outputs) run->second[o.name] = testsupport::readFile(reference.path(o.name));
+        }
+        return run->second[output];
+    }
+
     const Program& program_;
+    bool bom_;
     TempDir temp_;
     std::string list_;
 };

@@ -26,6 +26,24 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+# The programs that read menu scripts, from the list of programs at the root.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs.txt")) as listed:
+    MENU_PROGRAMS = [line.split()[0] for line in listed
+                     if line.strip() and not line.startswith("#") and line.split()[3] == "menu"]
+
+# What is checked of a menu program's outputs of "hall": the XML and KML
+# files xmllint reads, the KML file whose placemarks carry the site names
+# (up to the program's site capacity), the pages whose scripts node runs, and
+# the page whose script strings hold the first site names.  A program not
+# named here has every .xml and .kml file it wrote read by xmllint and every
+# .htm page run by node.
+MENU_CHECKS = {
+    "portalcraft": {"xml": ["hallf.xml", "hallm.xml", "hallg.xml", "hall.kml"], "kml": "hall.kml",
+                    "capacity": 30, "pages": ["index.htm"]},
+    "markwell": {"within": "hallNmap.htm"},
+    "globewell": {"xml": ["hall.kml"], "kml": "hall.kml"},
+}
+
 # Texts that break outputs that do not escape them.
 HOSTILE = [
     "&", "<", ">", '"', "'", "\\", "]]>", "</script>", "</SCRIPT >", "<!--", "<![CDATA[",
@@ -302,24 +320,29 @@ def main():
         for k in range(args.count):
             encoding = ENCODINGS[k % 4]
 
-            # Menu scripts: Portalcraft, Markwell and Globewell, each in a folder of its own.
+            # Menu scripts: every program that reads them, each in a folder of its own.
             text, names = menu_script(rng)
             data = encode(text, encoding)
-            for program, out in (("portalcraft", ["hallf.xml", "hallm.xml", "hallg.xml", "hall.kml"]),
-                                 ("markwell", []), ("globewell", ["hall.kml"])):
+            for program in MENU_PROGRAMS:
                 folder = os.path.join(work, "menu%03d-%s" % (k, program))
                 os.makedirs(folder)
                 with open(os.path.join(folder, "hall.lst"), "wb") as f:
                     f.write(data)
                 run(program, "hall", folder, os.path.join(folder, "hall.lst"))
-                xml_files += [os.path.join(folder, name) for name in out if os.path.exists(os.path.join(folder, name))]
-                capacity = 30 if program == "portalcraft" else 100
-                if program in ("portalcraft", "globewell") and names is not None:
-                    kml_checks.append((os.path.join(folder, "hall.kml"), [value_of(n) for n in names[:capacity]]))
-                if program == "portalcraft":
-                    node_jobs.append({"page": os.path.join(folder, "index.htm")})
-                if program == "markwell":
-                    job = {"page": os.path.join(folder, "hallNmap.htm")}
+                written = sorted(set(os.listdir(folder)) - {"hall.lst"})
+                checks = MENU_CHECKS.get(program, {
+                    "xml": [n for n in written if n.endswith((".xml", ".kml"))],
+                    "pages": [n for n in written if n.endswith(".htm")],
+                })
+                xml_files += [os.path.join(folder, n) for n in checks.get("xml", [])
+                              if os.path.exists(os.path.join(folder, n))]
+                capacity = checks.get("capacity", 100)
+                if "kml" in checks and names is not None:
+                    kml_checks.append((os.path.join(folder, checks["kml"]), [value_of(n) for n in names[:capacity]]))
+                for page in checks.get("pages", []):
+                    node_jobs.append({"page": os.path.join(folder, page)})
+                if "within" in checks:
+                    job = {"page": os.path.join(folder, checks["within"])}
                     if names is not None and names:
                         job["within"] = [value_of(n) for n in names[:capacity][:5]]
                     node_jobs.append(job)

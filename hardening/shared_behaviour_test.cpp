@@ -1,4 +1,4 @@
-// What every program does alike, run on each of the five: the usage without
+// What every program does alike, run on each of them: the usage without
 // an argument, the options, a list file that is missing or cannot be read,
 // and a list file that the run would write or delete.
 #include <filesystem>
@@ -284,6 +284,14 @@ TEST_P(SharedBehaviour, TwoRunsAtOnceOnOneList) {
         for (std::size_t i = 0; i < p.outputs.size(); ++i)
             EXPECT_EQ(testsupport::readFile(dir / p.outputs[i].name), alone[i]) << p.outputs[i].name;
     }
+}
+
+// The table that these tests and the fault tests run over has a row for
+// every program of programs.txt, which the build and the scripts read.
+TEST(ProgramTable, HasARowForEveryListedProgram) {
+    std::vector<std::string> rows;
+    for (const ProgramCase& p : testsupport::programCases()) rows.push_back(p.name);
+    EXPECT_EQ(rows, testsupport::listedPrograms());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SharedBehaviour, ::testing::ValuesIn(testsupport::programCases()),

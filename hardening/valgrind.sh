@@ -45,7 +45,7 @@ if [[ -x $build/tests/ksx_dump ]]; then
 fi
 
 # The programs on generated hostile list files, each run under memcheck.
-for program in vistacraft portalcraft netloom markwell globewell; do
+for program in $(awk '!/^#/ && NF { print $1 }' "$root/programs.txt"); do
   printf '#!/bin/sh\nexec %s %q "$@"\n' "$(printf '%q ' "${memcheck[@]}")" "$build/bin/$program" >"$logs/bin/$program"
   chmod +x "$logs/bin/$program"
 done

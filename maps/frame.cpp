@@ -1,78 +1,36 @@
 #include "maps/frame.h"
 
-#include "maps/naver_page.h"
-#include "menu/kml.h"
-#include "menu/menu_script.h"
-
 namespace maps {
 
-std::optional<Names> formNames(const std::string& argument, MapOutput output) {
+Names formNames(const std::string& argument, const MapProgram& program) {
     Names names;
     static_cast<menu::ScriptNames&>(names) = menu::scriptNames(argument);
-    switch (output) {
-    case MapOutput::naverPage: names.outputPath = names.stem + "Nmap.htm"; break;
-    case MapOutput::kml: names.outputPath = names.stem + ".kml"; break;
-    }
+    names.outputPath = names.stem + program.outputSuffix;
     return names;
 }
 
 std::vector<std::string> Names::written() const { return {scratchPath, scratchListPath, outputPath}; }
 
-namespace {
-
-// Each program's own console lines.
-void sayOutputPath(frontend::Run& run, MapOutput output, const std::string& path) {
-    switch (output) {
-    case MapOutput::naverPage: run.say("Nmap File: %s\n", path.c_str()); break;
-    case MapOutput::kml: run.say("KML File: %s\n", path.c_str()); break;
-    }
-}
-
-void sayCreated(frontend::Run& run, MapOutput output, const std::string& path) {
-    switch (output) {
-    case MapOutput::naverPage: run.say("Naver Map API Script File %s has been Created.\n", path.c_str()); break;
-    case MapOutput::kml: run.say("KML File %s has been Created.\n", path.c_str()); break;
-    }
-}
-
-void sayConversionError(frontend::Run& run, MapOutput output) {
-    switch (output) {
-    case MapOutput::naverPage: run.say("Script File Code Conversion Error!\n"); break;
-    case MapOutput::kml: run.say("KML File Code Conversion Error!\n"); break;
-    }
-}
-
-// The output's ANSI text for the read and split menu script.
-void writeOutput(MapOutput output, textconv::TextWriter& out, const Names& names, const menu::MenuScript& menu) {
-    switch (output) {
-    case MapOutput::naverPage: writeNaverPage(out, menu); break;
-    // The folder of placemarks is named by the base name.
-    case MapOutput::kml: menu::writeKml(out, frontend::commandTextAnsi(names.baseName), menu); break;
-    }
-}
-
-}  // namespace
-
 int runMapProgram(const MapProgram& program, int argc, char** argv) {
     frontend::Run run(program.info, argc, argv);
     if (!run.begin()) return run.exitStatus();
 
-    const Names names = *formNames(run.argument(), program.output);
+    const Names names = formNames(run.argument(), program);
     run.say("List File: %s\n", names.listPath.c_str());
-    sayOutputPath(run, program.output, names.outputPath);
+    run.say(program.outputLine, names.outputPath.c_str());
 
     // The scratch text is "%s.txt", and editors save list files from
     // Notepad as .txt: such a list would be overwritten and deleted.
     if (frontend::refuseListClash(run, names.listPath, names.written())) return run.exitStatus();
 
-    const std::optional<menu::MenuScript> read = menu::readMenuList(
-        run, names.listPath, names.scratchListPath, menu::mapSiteCapacity, menu::SceneSplit::pageFiles);
+    const std::optional<menu::MenuScript> read =
+        menu::readMenuList(run, names.listPath, names.scratchListPath, program.siteCapacity, program.split);
     if (!read) return run.exitStatus();
     const menu::MenuScript& menu = *read;
 
     frontend::ScratchOutput scratch(run, names.scratchPath);
     const bool written = scratch.write([&](textconv::TextWriter& out) {
-        writeOutput(program.output, out, names, menu);
+        program.write(out, names, menu);
         return true;
     });
     if (!written) {
@@ -83,9 +41,9 @@ int runMapProgram(const MapProgram& program, int argc, char** argv) {
         return run.exitStatus();
     }
     if (scratch.convertTo(names.outputPath)) {
-        sayCreated(run, program.output, names.outputPath);
+        run.say(program.createdLine, names.outputPath.c_str());
     } else {
-        sayConversionError(run, program.output);
+        run.say("%s", program.conversionError);
         run.error("%s was not written", names.outputPath.c_str());
     }
     scratch.remove();

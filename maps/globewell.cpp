@@ -1,9 +1,8 @@
 // Globewell: a menu script becomes a Google Earth KML file for an aerial tour.
 #include "maps/frame.h"
+#include "menu/kml.h"
 
 namespace maps {
-
-namespace {
 
 const MapProgram globewell{
     .info = {
@@ -13,10 +12,15 @@ const MapProgram globewell{
         .about = "Reads a menu script, Name.lst (the .lst may be left out), and writes beside it\n"
                  "the Google Earth file Name.kml with a placemark for each site.\n",
     },
-    .output = MapOutput::kml,
+    .outputSuffix = ".kml",
+    .outputLine = "KML File: %s\n",
+    .createdLine = "KML File %s has been Created.\n",
+    .conversionError = "KML File Code Conversion Error!\n",
+    // The folder of placemarks is named by the base name.
+    .write = [](textconv::TextWriter& out, const Names& names, const menu::MenuScript& menu) {
+        menu::writeKml(out, frontend::commandTextAnsi(names.baseName), menu);
+    },
 };
-
-}  // namespace
 
 int runGlobewell(int argc, char** argv) { return runMapProgram(globewell, argc, argv); }
 

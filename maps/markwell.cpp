@@ -1,10 +1,9 @@
 // Markwell: a menu script becomes an HTML page that shows the sites as
 // markers on a Naver map.
 #include "maps/frame.h"
+#include "maps/naver_page.h"
 
 namespace maps {
-
-namespace {
 
 const MapProgram markwell{
     .info = {
@@ -14,10 +13,12 @@ const MapProgram markwell{
         .about = "Reads a menu script, Name.lst (the .lst may be left out), and writes beside it\n"
                  "the page NameNmap.htm, which shows each site as a marker on a Naver map.\n",
     },
-    .output = MapOutput::naverPage,
+    .outputSuffix = "Nmap.htm",
+    .outputLine = "Nmap File: %s\n",
+    .createdLine = "Naver Map API Script File %s has been Created.\n",
+    .conversionError = "Script File Code Conversion Error!\n",
+    .write = [](textconv::TextWriter& out, const Names&, const menu::MenuScript& menu) { writeNaverPage(out, menu); },
 };
-
-}  // namespace
 
 int runMarkwell(int argc, char** argv) { return runMapProgram(markwell, argc, argv); }
 

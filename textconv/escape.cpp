@@ -1,14 +1,10 @@
 // Escaping of texts for the contexts the templates put them in.
 //
-// A text is first cut into units the way the output conversion will read
-// it: a two-byte code (lead byte 80 or above and a trail byte from 21 up),
-// a lone lead byte (the conversion writes the unmapped marker for it), a
-// markup (numeric reference or hex markup, which the conversion turns into
-// the character it names) or a single ASCII byte.  Each context then decides
-// per unit, knowing which character the unit will become in the output.
-// Escapes are only ever inserted between units, never inside a two-byte
-// code or a markup, so a text without special characters comes back as it
-// was.
+// A text is first cut into the units the output conversion will read
+// (textconv/units.h); each context then decides per unit, knowing which
+// character the unit will become in the output.  Escapes are only ever
+// inserted between units, so a text without special characters comes back
+// as it was.
 #include "textconv/escape.h"
 
 #include <cstddef>
@@ -17,6 +13,7 @@
 #include "textconv/ansi.h"
 #include "textconv/markup.h"
 #include "textconv/numbers.h"
+#include "textconv/units.h"
 
 namespace textconv {
 
@@ -27,44 +24,6 @@ namespace {
 constexpr std::string_view loneLeadText = "&#09635;";
 // Written for a character that XML does not allow: U+FFFD.
 constexpr std::string_view replacementText = "&#65533;";
-
-enum class Kind { ascii, pair, loneLead, markup };
-
-struct Unit {
-    Kind kind;
-    std::size_t pos;
-    std::size_t length;
-    char32_t ch;  // the character the output conversion writes (ascii, markup)
-};
-
-std::vector<Unit> splitUnits(std::string_view text) {
-    std::vector<Unit> units;
-    units.reserve(text.size());
-    std::size_t i = 0, n = text.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (isLeadByte(text[i])) {
-            const bool pair = twoByteCodeAt(text, i);
-            units.push_back({pair ? Kind::pair : Kind::loneLead, i, pair ? 2u : 1u, 0});
-            i += pair ? 2 : 1;
-            continue;
-        }
-        if (c == '&' || c == 'U') {
-            Markup m = markupAt(text, i);
-            if (m.length > 0) {
-                units.push_back({Kind::markup, i, m.length, markupCharacter(m.value)});
-                i += m.length;
-                continue;
-            }
-        }
-        units.push_back({Kind::ascii, i, 1, c});
-        i += 1;
-    }
-    return units;
-}
-
-std::string_view bytesOf(std::string_view text, const Unit& u) { return text.substr(u.pos, u.length); }
-
 
 // ---- XML -----------------------------------------------------------------
 
@@ -114,13 +73,13 @@ std::string xmlEscape(std::string_view text, bool attribute) {
     out.reserve(text.size() + text.size() / 8);
     for (const Unit& u : splitUnits(text)) {
         switch (u.kind) {
-        case Kind::pair:
+        case UnitKind::pair:
             out.append(bytesOf(text, u));
             break;
-        case Kind::loneLead:
+        case UnitKind::loneLead:
             out.append(loneLeadText);
             break;
-        case Kind::markup:
+        case UnitKind::markup:
             if (auto entity = namedEntity(u.ch); !entity.empty())
                 out.append(entity);
             else if (notXmlCharacter(u.ch))
@@ -128,7 +87,7 @@ std::string xmlEscape(std::string_view text, bool attribute) {
             else
                 out.append(bytesOf(text, u));
             break;
-        case Kind::ascii:
+        case UnitKind::ascii:
             if (u.ch == '&') {
                 std::size_t kept = keptXmlReference(text, u.pos);
                 // The kept reference is plain ASCII without markup of the
@@ -157,7 +116,7 @@ std::string xmlEscape(std::string_view text, bool attribute) {
 // The ASCII character a unit becomes in the output, or 0 for anything else.
 // A user backslash counts as itself: it is always written, kept or doubled.
 char asciiOf(const Unit& u) {
-    if ((u.kind == Kind::ascii || u.kind == Kind::markup) && u.ch > 0 && u.ch < 0x80)
+    if ((u.kind == UnitKind::ascii || u.kind == UnitKind::markup) && u.ch > 0 && u.ch < 0x80)
         return static_cast<char>(u.ch);
     return 0;
 }
@@ -184,17 +143,17 @@ bool markupSyntax(char c) {
 std::size_t userEscapeLength(const std::vector<Unit>& units, std::size_t i) {
     if (i + 1 >= units.size()) return 0;  // a lone trailing backslash
     const Unit& next = units[i + 1];
-    if (next.kind == Kind::pair) return 2;  // stands for the character itself
-    if (next.kind != Kind::ascii) return 0;  // markup or a lone lead byte
+    if (next.kind == UnitKind::pair) return 2;  // stands for the character itself
+    if (next.kind != UnitKind::ascii) return 0;  // markup or a lone lead byte
     char c = static_cast<char>(next.ch);
     auto rawHexAt = [&](std::size_t k) {
-        return k < units.size() && units[k].kind == Kind::ascii &&
+        return k < units.size() && units[k].kind == UnitKind::ascii &&
                isHexDigit(static_cast<char>(units[k].ch));
     };
     if (c == 'x') return rawHexAt(i + 2) && rawHexAt(i + 3) ? 4 : 0;
     if (c == 'u') {
         if (rawHexAt(i + 2) && rawHexAt(i + 3) && rawHexAt(i + 4) && rawHexAt(i + 5)) return 6;
-        if (i + 2 < units.size() && units[i + 2].kind == Kind::ascii && units[i + 2].ch == '{') {
+        if (i + 2 < units.size() && units[i + 2].kind == UnitKind::ascii && units[i + 2].ch == '{') {
             std::size_t k = i + 3;
             char32_t value = 0;
             while (rawHexAt(k)) {
@@ -202,7 +161,7 @@ std::size_t userEscapeLength(const std::vector<Unit>& units, std::size_t i) {
                 if (value > maxCodePoint) value = maxCodePoint + 1;
                 ++k;
             }
-            if (k > i + 3 && k < units.size() && units[k].kind == Kind::ascii && units[k].ch == '}' &&
+            if (k > i + 3 && k < units.size() && units[k].kind == UnitKind::ascii && units[k].ch == '}' &&
                 value <= maxCodePoint)
                 return k - i + 1;
         }
@@ -260,8 +219,8 @@ std::vector<ViewerUnit> viewerUnits(std::string_view text) {
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
         Unit u = units[i];
-        char32_t ch = u.kind == Kind::pair ? 0 : u.ch;
-        if (u.kind == Kind::ascii && u.ch == '&') {
+        char32_t ch = u.kind == UnitKind::pair ? 0 : u.ch;
+        if (u.kind == UnitKind::ascii && u.ch == '&') {
             // A kept reference is plain ASCII, one unit per byte.
             if (std::size_t kept = keptXmlReference(text, u.pos); kept > 0) {
                 ch = keptReferenceCharacter(text.substr(u.pos, kept));
@@ -288,7 +247,7 @@ std::string withoutApostrophes(std::string_view text, const std::vector<ViewerUn
     for (const ViewerUnit& v : units) {
         if (v.ch == '\'')
             out.append(rightSingleQuote);
-        else if (v.unit.kind == Kind::loneLead)
+        else if (v.unit.kind == UnitKind::loneLead)
             out.append(loneLeadText);
         else
             out.append(bytesOf(text, v.unit));
@@ -350,31 +309,6 @@ std::string xmlText(std::string_view ansi) { return xmlEscape(ansi, false); }
 
 std::string xmlAttr(std::string_view ansi) { return xmlEscape(ansi, true); }
 
-std::string xmlCdata(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size() + 16);
-    int brackets = 0;  // "]" characters just written, markup included
-    for (const Unit& u : splitUnits(ansi)) {
-        if (u.kind == Kind::pair) {
-            out.append(bytesOf(ansi, u));
-            brackets = 0;
-        } else if (u.kind == Kind::loneLead) {
-            out.append(loneLeadText);
-            brackets = 0;
-        } else if (notXmlCharacter(u.ch)) {
-            out.append(replacementText);
-            brackets = 0;
-        } else {
-            // "]]>" would end the section: close it before the ">" and open
-            // a new one, so "]]>" becomes "]]]]><![CDATA[>".
-            if (u.ch == '>' && brackets >= 2) out.append("]]><![CDATA[");
-            out.append(bytesOf(ansi, u));
-            brackets = u.ch == ']' ? brackets + 1 : 0;
-        }
-    }
-    return out;
-}
-
 std::string jsString(std::string_view ansi, char quote) {
     std::vector<Unit> units = splitUnits(ansi);
     std::string out;
@@ -383,26 +317,26 @@ std::string jsString(std::string_view ansi, char quote) {
     std::size_t i = 0;
     while (i < units.size()) {
         const Unit& u = units[i];
-        if (u.kind == Kind::pair) {
+        if (u.kind == UnitKind::pair) {
             out.append(bytesOf(ansi, u));
             previous = 0;
             ++i;
             continue;
         }
-        if (u.kind == Kind::loneLead) {
+        if (u.kind == UnitKind::loneLead) {
             out.append(loneLeadText);
             previous = 0;
             ++i;
             continue;
         }
-        if (u.kind == Kind::markup && u.ch >= 0x80) {
+        if (u.kind == UnitKind::markup && u.ch >= 0x80) {
             out.append(bytesOf(ansi, u));
             previous = 0;
             ++i;
             continue;
         }
         char c = static_cast<char>(u.ch);
-        if (u.kind == Kind::ascii && c == '\\') {
+        if (u.kind == UnitKind::ascii && c == '\\') {
             // A backslash the user wrote: kept when it begins a valid escape,
             // otherwise doubled so that the value holds it.
             std::size_t length = userEscapeLength(units, i);
@@ -413,7 +347,7 @@ std::string jsString(std::string_view ansi, char quote) {
             } else {
                 for (std::size_t k = i; k < i + length; ++k) out.append(bytesOf(ansi, units[k]));
                 const Unit& last = units[i + length - 1];
-                previous = last.kind == Kind::ascii ? static_cast<char>(last.ch) : 0;
+                previous = last.kind == UnitKind::ascii ? static_cast<char>(last.ch) : 0;
                 i += length;
             }
             continue;
@@ -436,7 +370,7 @@ std::string jsString(std::string_view ansi, char quote) {
             // change how the HTML parser looks for its end.
             out.push_back('\\');
             out.push_back(c);
-        } else if (u.kind == Kind::markup && markupSyntax(c)) {
+        } else if (u.kind == UnitKind::markup && markupSyntax(c)) {
             out.append(bytesOf(ansi, u));
         } else {
             out.push_back(c);

@@ -20,9 +20,6 @@ std::string xmlText(std::string_view ansi);
 // XML attribute value delimited by double quotes.
 std::string xmlAttr(std::string_view ansi);
 
-// Text inside a CDATA section: "]]>" never ends the section early.
-std::string xmlCdata(std::string_view ansi);
-
 // Contents of a JavaScript string literal delimited by quote (' or ") that
 // stands inside an HTML <script> element.  The value of the literal is the
 // text; HTML within it stays HTML.

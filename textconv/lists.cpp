@@ -674,25 +674,4 @@ bool isUtf8WithLongSequence(std::string_view bytes) {
     return check.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) && check.verdict();
 }
 
-bool isUtf8WithoutBom(const char* path) {
-    File in(platform::openFile(path, "rb"));
-    if (!in) return false;
-    std::string block(1 << 16, '\0');
-    Utf8Check check;
-    bool start = true;
-    for (;;) {
-        std::size_t n = std::fread(block.data(), 1, block.size(), in.get());
-        if (n == 0) break;
-        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-        if (start) {
-            start = false;
-            // Any byte-order mark decides by itself.
-            if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return false;
-            if (n >= 2 && ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0xFF && p[1] == 0xFE))) return false;
-        }
-        if (!check.feed(p, n)) return false;
-    }
-    return !std::ferror(in.get()) && check.verdict();
-}
-
 }  // namespace textconv

@@ -120,11 +120,10 @@ int normaliseListFile(const char* listPath, const char* scratchPath,
                       bool* utf8WithoutBom = nullptr, ScratchMaker makeScratch = nullptr,
                       std::string* scratchUsed = nullptr, ListFindings* findings = nullptr);
 
-// True when the file has no byte-order mark and is valid UTF-8 with at least
-// one three- or four-byte sequence: Korean text saved as UTF-8 always has
-// them, EUC-KR text almost never forms them.
-bool isUtf8WithoutBom(const char* path);
-// The same test on bytes in memory.
+// True when the bytes are valid UTF-8 with at least one three- or four-byte
+// sequence: Korean text saved as UTF-8 always has them, EUC-KR text almost
+// never forms them.  The rule normaliseListFile applies when it guesses the
+// encoding of a list file without a byte-order mark.
 bool isUtf8WithLongSequence(std::string_view bytes);
 
 // Converts the ANSI scratch file into the UTF-8 output file (byte-order mark,

@@ -13,13 +13,11 @@ namespace textconv {
 class TextReader {
 public:
     TextReader() = default;
-    explicit TextReader(const std::string& path) { open(path); }
     ~TextReader() { close(); }
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
     void close();
 
     // The next piece of a line: at most maxBytes bytes, ending after a LF or
@@ -56,7 +54,6 @@ public:
 
     // Returns false (and sets error()) when the file cannot be created.
     bool open(const std::string& path, Mode mode);
-    bool isOpen() const { return file_ != nullptr; }
 
     void write(std::string_view text);
     // Writes bytes as they are: for text whose line ends are CR LF already.
@@ -75,7 +72,6 @@ public:
     // Closes without keeping anything written (replace mode), or just closes.
     void abandon();
 
-    bool failed() const { return failed_; }
     // What went wrong, for a message: "cannot write x: No space left on device".
     const std::string& error() const { return error_; }
 

@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$1
 source=$2
-programs=(vistacraft portalcraft netloom markwell globewell)
+# The program names: the first field of each line of programs.txt.
+mapfile -t programs < <(awk '!/^#/ && NF { print $1 }' "$source/programs.txt")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }

@@ -34,11 +34,11 @@ run() {
     echo
   fi
 }
-run vistacraft tour
-run portalcraft exhibition.lst
-run netloom ontology.lst
-run markwell aerial.lst
-run globewell aerial.lst
+# Each program with its demo argument (the first and the fifth field of
+# programs.txt).
+while read -r program argument; do
+  run "$program" "$argument"
+done < <(awk '!/^#/ && NF { print $1, $5 }' "$root/programs.txt")
 
 echo "The outputs are in $demo:"
 comm -13 <(cd "$root/examples" && find . -type f | sort) <(find . -type f | sort) | sed 's|^\./|  |'

@@ -50,17 +50,27 @@ if (($# > 0)); then targets=("$@"); else
 fi
 cmake --build "$bin" -j"$(nproc)" --target "${targets[@]}" | grep -E '^\[ *[0-9]+%\] Built target' || true
 
-# Seeds: the list files a target reads.
-seeds() {
+# Seeds: the list files a target reads.  The target of a program
+# (<name>_fuzz) and the reader of a format take the list files of that
+# format: the test fixtures of every folder with a program that reads it, and
+# those programs' demo lists in examples/ (programs.txt names them all).
+# Any other target takes every list file.
+format_of() {
   case "$1" in
-    scene_parser_fuzz|vistacraft_fuzz) find "$root/scene/tests/fixtures" -name '*.lst'; echo "$root/examples/tour/tour.lst" ;;
-    menu_reader_fuzz|portalcraft_fuzz|markwell_fuzz|globewell_fuzz)
-      find "$root/menu/tests/fixtures" "$root/maps/tests/fixtures" -name '*.lst'
-      echo "$root/examples/exhibition.lst"; echo "$root/examples/aerial.lst" ;;
-    ontology_reader_fuzz|netloom_fuzz) find "$root/ontology/tests/fixtures" -name '*.lst'; echo "$root/examples/ontology.lst" ;;
-    *) find "$root/scene/tests/fixtures" "$root/menu/tests/fixtures" "$root/maps/tests/fixtures" \
-         "$root/ontology/tests/fixtures" "$root/examples" -name '*.lst' ;;
+    scene_parser_fuzz) echo scene ;;
+    menu_reader_fuzz) echo menu ;;
+    ontology_reader_fuzz) echo ontology ;;
+    *_fuzz) awk -v name="${1%_fuzz}" '!/^#/ && $1 == name { print $4 }' "$root/programs.txt" ;;
   esac
+}
+seeds() {
+  local format folder demo
+  format=$(format_of "$1")
+  awk -v format="$format" '!/^#/ && NF && (format == "" || $4 == format) { print $2, $5 }' "$root/programs.txt" |
+    while read -r folder demo; do
+      [[ -d $root/$folder/tests/fixtures ]] && find "$root/$folder/tests/fixtures" -name '*.lst'
+      find "$root/examples/$demo" -name '*.lst'
+    done | sort -u
 }
 
 mkdir -p "$build/findings" "$build/logs"

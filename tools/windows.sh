@@ -147,8 +147,9 @@ examples() {
   for site in linux "$arch"; do
     rm -rf "$out/site-$site" && cp -r "$root/examples" "$out/site-$site"
   done
-  local -a runs=("vistacraft tour" "portalcraft exhibition.lst" "netloom ontology.lst" "markwell aerial.lst"
-                 "globewell aerial.lst")
+  # Each program with its demo argument, as tools/demo.sh runs them.
+  local -a runs
+  mapfile -t runs < <(awk '!/^#/ && NF { print $1, $5 }' "$root/programs.txt")
   local r
   for r in "${runs[@]}"; do
     set -- $r

@@ -26,7 +26,7 @@ TEST(FormNames, CutsAtTheFirstDotOfTheLastComponent) {
     };
     for (const NamesCase& c : cases) {
         SCOPED_TRACE(c.argument);
-        const maps::Names names = *maps::formNames(c.argument, maps::MapOutput::naverPage);
+        const maps::Names names = maps::formNames(c.argument, maps::markwell);
         EXPECT_EQ(names.stem, c.stem);
         EXPECT_EQ(names.listPath, c.listPath);
         EXPECT_EQ(names.baseName, c.baseName);
@@ -34,7 +34,7 @@ TEST(FormNames, CutsAtTheFirstDotOfTheLastComponent) {
         EXPECT_EQ(names.scratchPath, std::string(c.stem) + ".txt");
         EXPECT_EQ(names.scratchListPath, std::string(c.stem) + ".asc");
     }
-    EXPECT_EQ(maps::formNames("D:\\tours\\hall.lst", maps::MapOutput::kml)->outputPath, "D:\\tours\\hall.kml");
+    EXPECT_EQ(maps::formNames("D:\\tours\\hall.lst", maps::globewell).outputPath, "D:\\tours\\hall.kml");
 }
 
 }  // namespace

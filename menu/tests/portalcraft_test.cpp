@@ -13,8 +13,6 @@
 
 namespace {
 
-using testsupport::bom;
-using testsupport::crlf;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
@@ -30,7 +28,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// An expected file (LF, no byte-order mark, the default installation
+// An expected file (its exact bytes, with the default installation
 // settings) as this build writes it.
 std::string expected(const std::string& name) {
     std::string text = fixture(name);
@@ -49,11 +47,11 @@ int countOf(const std::string& text, const std::string& what) {
 
 // Compares the five outputs of the stem with the expected files of a case.
 void expectOutputs(const TempDir& dir, const std::string& stem, const std::string& expectedDir) {
-    EXPECT_EQ(readFile(dir / (stem + "f.xml")), bom + crlf(expected(expectedDir + "/entry.xml")));
-    EXPECT_EQ(readFile(dir / (stem + "m.xml")), bom + crlf(expected(expectedDir + "/menu.xml")));
-    EXPECT_EQ(readFile(dir / (stem + "g.xml")), bom + crlf(expected(expectedDir + "/gis.xml")));
-    EXPECT_EQ(readFile(dir / (stem + ".kml")), bom + crlf(expected(expectedDir + "/kml.kml")));
-    EXPECT_EQ(readFile(dir / "index.htm"), crlf(expected(expectedDir + "/index.htm")));
+    EXPECT_EQ(readFile(dir / (stem + "f.xml")), expected(expectedDir + "/entry.xml"));
+    EXPECT_EQ(readFile(dir / (stem + "m.xml")), expected(expectedDir + "/menu.xml"));
+    EXPECT_EQ(readFile(dir / (stem + "g.xml")), expected(expectedDir + "/gis.xml"));
+    EXPECT_EQ(readFile(dir / (stem + ".kml")), expected(expectedDir + "/kml.kml"));
+    EXPECT_EQ(readFile(dir / "index.htm"), expected(expectedDir + "/index.htm"));
     for (const char* suffix : {"f.xml", "m.xml", "g.xml", ".kml"}) {
         std::string message;
         EXPECT_TRUE(testsupport::xmlWellFormed(dir / (stem + suffix), &message)) << suffix << ": " << message;
@@ -144,8 +142,8 @@ TEST(Portalcraft, AFailedConversionDoesNotStopTheRun) {
     EXPECT_NE(r.out.find("GIS File hallg.xml has been Created.\n"), std::string::npos) << r.out;
     const std::string tail = "KML File hall.kml has been Created.\nHTML File index.htm has been Created.\n";
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-    EXPECT_EQ(readFile(dir / "hallg.xml"), bom + crlf(expected("example/expected/gis.xml")));
-    EXPECT_EQ(readFile(dir / "index.htm"), crlf(expected("example/expected/index.htm")));
+    EXPECT_EQ(readFile(dir / "hallg.xml"), expected("example/expected/gis.xml"));
+    EXPECT_EQ(readFile(dir / "index.htm"), expected("example/expected/index.htm"));
     EXPECT_FALSE(testsupport::exists(dir / "hall.txt"));
 }
 
@@ -160,7 +158,7 @@ TEST(Portalcraft, AStartPageThatCannotBeWrittenFailsTheRun) {
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_NE(r.err.find("portalcraft: error: "), std::string::npos) << r.err;
-    EXPECT_EQ(readFile(dir / "hall.kml"), bom + crlf(expected("example/expected/kml.kml")));
+    EXPECT_EQ(readFile(dir / "hall.kml"), expected("example/expected/kml.kml"));
     EXPECT_FALSE(testsupport::exists(dir / "hall.txt"));
 }
 

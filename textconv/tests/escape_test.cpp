@@ -1,4 +1,4 @@
-// Escaping for XML, CDATA, JavaScript strings, JavaScript numbers and krpano
+// Escaping for XML, JavaScript strings, JavaScript numbers and krpano
 // action arguments.
 //
 // The tables pin the exact escapes.  The property tests put many generated
@@ -30,7 +30,6 @@ using textconv::krpanoQuotedAttr;
 using textconv::literalForConversion;
 using textconv::jsString;
 using textconv::xmlAttr;
-using textconv::xmlCdata;
 using textconv::xmlText;
 
 // Two Hangul syllables in ANSI: B0A1 (U+AC00) and B3AA (U+B098).
@@ -117,24 +116,6 @@ TEST(XmlEscape, Table) {
         EXPECT_EQ(printable(xmlText(c.in)), printable(c.text)) << "xmlText of " << printable(c.in);
         EXPECT_EQ(printable(xmlAttr(c.in)), printable(c.attr)) << "xmlAttr of " << printable(c.in);
     }
-}
-
-TEST(XmlEscape, Cdata) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<b>" + ga + "</b> & \"x\" 'y' &nbsp; &#60;", "<b>" + ga + "</b> & \"x\" 'y' &nbsp; &#60;"},
-        {"]]>", "]]]]><![CDATA[>"},
-        {"a]]]>b]]>", "a]]]]]><![CDATA[>b]]]]><![CDATA[>"},
-        {"] ]> ]>", "] ]> ]>"},
-        // Markup that becomes "]" or ">" counts as well.
-        {"]]&#62;", "]]]]><![CDATA[&#62;"},
-        {"&#93;U+005D>", "&#93;U+005D]]><![CDATA[>"},
-        // A trail byte "]" is no bracket.
-        {leadBracket + "]>", leadBracket + "]>"},
-        {std::string("x\x02\0", 3), "x&#65533;&#65533;"},
-        {"&#2;U+FFFE\t\n", "&#65533;&#65533;\t\n"},
-        {"end\xB0", "end&#09635;"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(printable(xmlCdata(in)), printable(out)) << printable(in);
 }
 
 // ---- JavaScript strings ------------------------------------------------------
@@ -385,8 +366,7 @@ TEST(RealParsers, XmlAcceptsEveryTextAndKeepsItsCharacters) {
     auto document = [&](const std::vector<std::string>& some) {
         std::string ansi = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n";
         for (const auto& t : some)
-            ansi += "<c a=\"" + xmlAttr(t) + "\"><t>" + xmlText(t) + "</t><d><![CDATA[" + xmlCdata(t) +
-                    "]]></d></c>\n";
+            ansi += "<c a=\"" + xmlAttr(t) + "\"><t>" + xmlText(t) + "</t></c>\n";
         ansi += "</r>\n";
         return ansiToUtf8(ansi);
     };
@@ -403,25 +383,22 @@ TEST(RealParsers, XmlAcceptsEveryTextAndKeepsItsCharacters) {
         FAIL() << err;
     }
 
-    // Canonical form: <c a="..."><t>...</t><d>...</d></c>, one per text.
+    // Canonical form: <c a="..."><t>...</t></c>, one per text.
     std::size_t pos = 0, checked = 0;
     for (const auto& t : texts) {
         std::size_t a = out.find("<c a=\"", pos) + 6;
         std::size_t aEnd = out.find("\"><t>", a);
-        std::size_t tEnd = out.find("</t><d>", aEnd);
-        std::size_t dEnd = out.find("</d></c>", tEnd);
-        ASSERT_NE(dEnd, std::string::npos);
-        pos = dEnd;
+        std::size_t tEnd = out.find("</t></c>", aEnd);
+        ASSERT_NE(tEnd, std::string::npos);
+        pos = tEnd;
         // References that XML itself resolves are the user's own markup;
         // a NUL byte ends a line in the conversion of the bare text.
         if (hasXmlReference(t) || t.find('\0') != std::string::npos) continue;
         std::string characters = xmlCharacters(ansiToUtf8(t));
         std::string attr = decodeCanonical(std::string_view(out).substr(a, aEnd - a));
         std::string text = decodeCanonical(std::string_view(out).substr(aEnd + 5, tEnd - aEnd - 5));
-        std::string cdata = decodeCanonical(std::string_view(out).substr(tEnd + 7, dEnd - tEnd - 7));
         EXPECT_EQ(hexOf(attr), hexOf(xmlAttrValue(characters))) << printable(t);
         EXPECT_EQ(hexOf(text), hexOf(xmlLineEnds(characters))) << printable(t);
-        EXPECT_EQ(hexOf(cdata), hexOf(xmlLineEnds(characters))) << printable(t);
         ++checked;
     }
     EXPECT_GT(checked, texts.size() / 3);

@@ -137,9 +137,6 @@ TEST(NormaliseListFile, FilesWithoutByteOrderMarkAsAskedOrGuessed) {
             EXPECT_EQ(testsupport::readFile(dir / "a.asc"), c.scratch) << c.bytes;
         }
         EXPECT_EQ(console.empty(), c.encoding != encodingAnsi) << console;
-        if (c.mode == WithoutBom::guess) {
-            EXPECT_EQ(isUtf8WithoutBom((dir / "a.lst").c_str()), c.encoding == encodingUtf8) << c.bytes;
-        }
     }
 }
 
@@ -176,7 +173,8 @@ TEST(GuessingUtf8, RarelyTakesKsX1001TextForUtf8) {
     EXPECT_EQ(pairs, 104188);
 
     // Every list file without a byte-order mark whose two-byte codes are all
-    // KS X 1001 cells (EUC-KR) stays ANSI.
+    // KS X 1001 cells (EUC-KR) stays ANSI when the normalisation guesses.
+    testsupport::TempDir scratch;
     int eucKrFiles = 0, takenForUtf8 = 0;
     for (const char* folder : {"examples", "scene/tests", "menu/tests", "maps/tests", "ontology/tests",
                                "frontend/tests", "textconv/tests", "hardening"}) {
@@ -198,7 +196,11 @@ TEST(GuessingUtf8, RarelyTakesKsX1001TextForUtf8) {
             }
             if (!eucKr || !high) continue;
             ++eucKrFiles;
-            if (isUtf8WithoutBom(entry.path().string().c_str())) {
+            ::testing::internal::CaptureStdout();
+            const int encoding = normaliseListFile(entry.path().string().c_str(), (scratch / "list.asc").c_str(),
+                                                   nullptr, WithoutBom::guess);
+            ::testing::internal::GetCapturedStdout();
+            if (encoding != encodingAnsi) {
                 ++takenForUtf8;
                 ADD_FAILURE() << entry.path() << " is taken for UTF-8";
             }
@@ -211,7 +213,6 @@ TEST(GuessingUtf8, RarelyTakesKsX1001TextForUtf8) {
 TEST(Texts, RoundTripKeepsCharacters) {
     const std::string text = "\xEA\xB0\x80 caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x82\xAC & \xE4\xB8\x80";
     EXPECT_EQ(ansiToUtf8(utf8ToAnsi(text)), text);
-    EXPECT_TRUE(isUtf8WithoutBom("/dev/null") == false);
 }
 
 // Code page 949 read in blocks: a syllable whose two bytes lie in two

@@ -13,13 +13,15 @@ namespace {
 TEST(TextFiles, ReadingDropsCrBeforeLfOnly) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "a.txt", "one\r\ntwo\rthree\r\r\nfour\r");
-    TextReader in(dir / "a.txt");
+    TextReader in;
+    ASSERT_TRUE(in.open(dir / "a.txt"));
     std::string line;
     std::vector<std::string> lines;
     while (in.readLine(line)) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\rthree\r\n", "four\r"}));
 
-    TextReader pieces(dir / "a.txt");
+    TextReader pieces;
+    ASSERT_TRUE(pieces.open(dir / "a.txt"));
     ASSERT_TRUE(pieces.readPiece(line, 2));
     EXPECT_EQ(line, "on");
     ASSERT_TRUE(pieces.readPiece(line, 2));
