@@ -163,10 +163,12 @@ std::string fileSystemText(std::string_view ansi);
 bool isSeparator(char c);
 inline constexpr char separator = platform::separator;
 
-// Position of the last separator, or npos.
+// Position of the last separator, or npos.  On Windows a leading drive
+// ("C:") ends the directory part as a separator does: "C:Tour" is Tour in
+// the current folder of drive C.
 std::size_t lastSeparator(std::string_view path);
-// The directory part (before the last separator; empty when none) and the
-// last component.
+// The directory part (before the last separator; empty when none; "C:" for
+// "C:Tour" and "C:\" for "C:\Tour" on Windows) and the last component.
 std::string_view directoryPart(std::string_view path);
 std::string_view lastComponent(std::string_view path);
 // Position in path of the first or last dot inside the last component, or

@@ -1,4 +1,5 @@
 // Globewell: a menu script becomes a Google Earth KML file for an aerial tour.
+#include "frontend/messages.h"
 #include "maps/frame.h"
 #include "menu/kml.h"
 
@@ -9,8 +10,8 @@ const MapProgram globewell{
         .command = "globewell",
         .usage = "\nUsage: Globewell <Halvane Menu Script>  \n",
         .banner = "\nGoogle Earth KML Script Generator 2.0 (2020/06/01)",
-        .about = "Reads a menu script, Name.lst (the .lst may be left out), and writes beside it\n"
-                 "the Google Earth file Name.kml with a placemark for each site.\n",
+        .about = N_("Reads a menu script, Name.lst (the .lst may be left out), and writes beside it\n"
+                    "the Google Earth file Name.kml with a placemark for each site.\n"),
     },
     .outputSuffix = ".kml",
     .outputLine = "KML File: %s\n",

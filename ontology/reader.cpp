@@ -50,7 +50,10 @@ private:
     // One record line: a section header or a record of the open section.
     void readLine(std::string_view line);
     // A warning about the line being read; its texts are ANSI.
-    void warn(const std::string& message) { lines_.warn("%s", frontend::consoleText(message).c_str()); }
+    // A warning about the line just read, put together from list words.
+    // Its texts are not yet in the message catalog: they are English for
+    // every user.
+    void report(const std::string& message) { lines_.warn("%s", frontend::consoleText(message).c_str()); }
     void closeSection();
     void ignoreSection(std::string_view line, const std::vector<std::string_view>& words);
     bool takeSlot(std::size_t capacity, const char* what);
@@ -121,7 +124,7 @@ T& OntologyReader::slot(std::vector<T>& table) {
 
 bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
     if (stored_ < capacity) return true;
-    warn("skipped: the " + std::string(what) + " section holds at most " + std::to_string(capacity) +
+    report("skipped: the " + std::string(what) + " section holds at most " + std::to_string(capacity) +
           " records");
     return false;
 }
@@ -149,10 +152,10 @@ void OntologyReader::readLine(std::string_view line) {
 
     switch (section_) {
     case Section::none:
-        warn("skipped: a record before the first section header");
+        report("skipped: a record before the first section header");
         break;
     case Section::ignored:
-        warn("skipped: it belongs to the header \"" + ignoredHeader_ + "\" of line " +
+        report("skipped: it belongs to the header \"" + ignoredHeader_ + "\" of line " +
              std::to_string(ignoredHeaderLine_) + ", which opens no known section");
         break;
     case Section::project:
@@ -184,7 +187,7 @@ void OntologyReader::ignoreSection(std::string_view line, const std::vector<std:
                                  std::size_t(last.data() + last.size() - words[0].data()));
     ignoredHeaderLine_ = lines_.lineNumber();
     if (frontend::isRemarkLine(line)) return;
-    warn("the header \"" + ignoredHeader_ +
+    report("the header \"" + ignoredHeader_ +
           "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the records after it "
           "are skipped up to the next header");
 }
@@ -199,12 +202,12 @@ std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& word
     const std::string word(words[numberAt]);
     const textconv::NumberRead<long long> read = textconv::leadingInteger(word, minimum, maximum);
     if (read.length == 0) {
-        warn("\"" + word + "\" is not a number; the record ends before it");
+        report("\"" + word + "\" is not a number; the record ends before it");
         return numberAt;
     }
     number = static_cast<long>(read.value);
     if (read.length != word.size() || read.clamped)
-        warn("\"" + word + "\" is read as the number " + std::to_string(number));
+        report("\"" + word + "\" is read as the number " + std::to_string(number));
     return n;
 }
 
@@ -243,7 +246,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     // section's header are the ones the model keeps.
     for (std::size_t i = 0; i < stored_; ++i) {
         if (model_.nodes[i].id == words[0]) {
-            warn("node skipped: the id \"" + std::string(words[0]) +
+            report("node skipped: the id \"" + std::string(words[0]) +
                   "\" is used by an earlier node, which links with this id reach");
             return;
         }
@@ -282,7 +285,7 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
 
 void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     if (words.size() < 3) {
-        warn("skipped: a link needs two node ids and a relation");
+        report("skipped: a link needs two node ids and a relation");
         return;
     }
     if (!takeSlot(maxLinks, "link")) return;

@@ -569,6 +569,7 @@ int normaliseListFile(const char* listPath, const char* scratchName, std::string
         if (utf8WithoutBom) *utf8WithoutBom = true;
     }
     if (encoding == encodingAnsi) {
+        // "Ecoding" as the programs have always printed it: kept byte for byte.
         printConsole("Input Text Ecoding: ANSI or UTF-8 without BOM.\n");
         printConsole("System regards %s as ANSI encoding.\n", listPath);
         // Code page 949 goes on to a scratch list; other ANSI text is read
