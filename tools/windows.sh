@@ -25,6 +25,7 @@ command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=(g++-mingw-w64
 [[ -x $wine64 ]] || missing+=(wine wine64)
 [[ -x $wine32 ]] || missing+=(wine32:i386)
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+command -v pandoc >/dev/null 2>&1 || missing+=(pandoc)   # the HTML guide of the zips
 # localedef itself is in libc-bin; the locale sources it compiles are in locales.
 [[ -f /usr/share/i18n/locales/ko_KR && -f /usr/share/i18n/charmaps/UTF-8.gz ]] || missing+=(locales)
 if ((${#missing[@]})); then
@@ -82,8 +83,9 @@ build() {
 
 
 # ---- tests under wine ---------------------------------------------------------
-# Tests the oracles do not run inside wine, and a test of the host's browser.
-host_only='^(ksx_oracle|netloom_browser|hostile_lists)$'
+# Tests that run host programs only (the table oracles, the browser, the
+# hostile lists, the docs and the catalog checks): the Linux build runs them.
+host_only='^(ksx_oracle|ksx_tables_.*|netloom_browser|hostile_lists|docs_.*|man_pages_.*|message_catalogs)$'
 passed=0 skipped=0
 
 # wine_tests <arch> <LANG> <code page>
@@ -140,9 +142,14 @@ wine_tests() {
 examples() {
   local arch=$1 loader=$2
   echo "== example site: $arch under wine against Linux"
-  # Built (or brought up to date) from the same sources as the Windows programs.
-  cmake -S "$root" -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
-  cmake --build "$out/linux" -j"$jobs" >"$out/build-linux.log" 2>&1 || { tail -50 "$out/build-linux.log"; exit 1; }
+  # The Linux programs of the same sources: those of HALVANE_LINUX_BIN when
+  # given (tools/test.sh passes its first build's), else built here.
+  local linux=${HALVANE_LINUX_BIN:-}
+  if [[ -z $linux ]]; then
+    cmake -S "$root" -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF >/dev/null
+    cmake --build "$out/linux" -j"$jobs" >"$out/build-linux.log" 2>&1 || { tail -50 "$out/build-linux.log"; exit 1; }
+    linux=$out/linux/bin
+  fi
   local site
   for site in linux "$arch"; do
     rm -rf "$out/site-$site" && cp -r "$root/examples" "$out/site-$site"
@@ -153,7 +160,7 @@ examples() {
   local r
   for r in "${runs[@]}"; do
     set -- $r
-    (cd "$out/site-linux" && "$out/linux/bin/$1" "${@:2}" >/dev/null) || { echo "linux $r failed" >&2; exit 1; }
+    (cd "$out/site-linux" && "$linux/$1" "${@:2}" >/dev/null) || { echo "linux $r failed" >&2; exit 1; }
     (cd "$out/site-$arch" && "$loader" "$out/$arch/bin/$1.exe" "${@:2}" >/dev/null) ||
       { echo "$arch $r failed" >&2; exit 1; }
   done
@@ -168,8 +175,10 @@ pack() {
   local stage=$out/stage/$name
   rm -rf "$stage" && mkdir -p "$stage"
   cp "$out/$arch"/bin/*.exe "$stage/"
-  cp "$root/README.md" "$stage/"
-  [[ -d $root/docs ]] && cp -r "$root/docs" "$stage/docs"
+  # What to do after unzipping, in CR LF text that any Notepad shows, and the
+  # guide as HTML pages (docs/index.html); no build files of the guide.
+  cp "$root/docs/windows/README.txt" "$root/docs/windows/읽어보기.txt" "$stage/"
+  sh "$root/docs/html.sh" "$stage/docs" >/dev/null
   cp -r "$root/examples" "$stage/examples"
   rm -f "$out/$name.zip"
   (cd "$out/stage" && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
@@ -198,7 +207,7 @@ else
   echo "== i686: the 32-bit wine loader cannot run on this machine (a kernel without 32-bit support):"
   echo "   the 32-bit programs are built, checked for their DLLs and packed, not run"
 fi
-echo "== wine: $passed tests passed, $skipped skipped"
+echo "wine: $passed passed, 0 failed, $skipped skipped"
 
 pack x86_64 win64
 pack i686 win32
