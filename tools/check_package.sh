@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks `cmake --install` and the Debian package of a build folder: every
 # program lands in bin/ and runs from there, and the manual pages are there
-# when docs/ installs them.
+# when docs/ installs them, each with a NAME line that man -k (apropos)
+# indexes. The package holds no build files, and lintian, when it is
+# installed, finds no error in it.
 #
 #   bash tools/check_package.sh <build folder> <source folder>
 set -euo pipefail
@@ -37,7 +39,27 @@ contents=$(dpkg-deb --contents "$deb")
 for program in "${programs[@]}"; do
   grep -q "\./usr/bin/$program\$" <<<"$contents" || fail "the package lacks usr/bin/$program"
 done
+# Sources of the documentation are no part of the package.
+if grep -E '(CMakeLists\.txt|\.cmake|\.inc|generate\.sh|tidy\.awk|\.[15]\.md)$' <<<"$contents"; then
+  fail "the package holds build files (above)"
+fi
 dpkg-deb --extract "$deb" "$scratch/root"
 check_root "$scratch/root" "the package"
+
+# man -k finds a page by the line lexgrog reads from its NAME section, the
+# same that mandb stores: "name - description".
+if command -v lexgrog >/dev/null && [[ -f $source/docs/CMakeLists.txt ]]; then
+  for page in "${programs[@]/%/.1}" halvane-lists.5; do
+    file=$(compgen -G "$scratch/root/usr/share/man/man${page##*.}/$page*" | head -n 1) || fail "no manual page $page"
+    whatis=$(lexgrog "$file" 2>&1) || fail "man -k cannot index $page: $whatis"
+    grep -q ": \"${page%.*} - [^\"]" <<<"$whatis" || fail "$page: NAME line not of the form 'name \\- description': $whatis"
+  done
+fi
+
+# lintian checks the package as Debian's archive would; an error fails the
+# test, warnings are shown.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error --display-level '>=warning' "$deb" >&2 || fail "lintian reports errors (above)"
+fi
 echo "check_package: $(basename "$deb") installs ${programs[*]}"
 grep '^ Depends:' <<<"$info" || true
