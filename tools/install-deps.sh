@@ -3,7 +3,7 @@
 # is missing.  Runs apt-get only as root; otherwise it says what is missing.
 set -euo pipefail
 
-want=(cmake g++ make googletest libgtest-dev libxml2-utils python3 nodejs npm unicode-data gettext)
+want=(cmake g++ make googletest libgtest-dev libxml2-utils python3 nodejs npm unicode-data gettext lintian man-db)
 if [[ "${HALVANE_WANT_BROWSER:-0}" == 1 ]]; then want+=(chromium); fi
 if [[ "${HALVANE_WANT_CLANG:-0}" == 1 ]]; then want+=(clang libclang-rt-14-dev libxml2-dev); fi
 if [[ "${HALVANE_WANT_VALGRIND:-0}" == 1 ]]; then want+=(valgrind); fi
