@@ -96,7 +96,7 @@ TEST(MemoryLines, GiveWhatTheListFileGives) {
         "#HOST\n/VR/",
         std::string(2000, 'a') + "\nnext line\n",
         std::string(999, 'b') + "\nshort\n",
-        std::string("abcdef\0ghijk\nlong enough\n\0bc\n", 31),
+        std::string("abcdef\0ghijk\nlong enough\n\0bc\n", 29),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 40)));
