@@ -248,6 +248,56 @@ TEST_P(ProgramLanguage, HelpInBothLanguages) {
     EXPECT_EQ(korean.err, "");
 }
 
+// Messages that the programs build from the words of a list: each run of
+// a small list in both languages, with the same standard output.
+struct ListMessageCase {
+    const char* program;
+    const char* listName;
+    const char* list;
+    std::vector<std::string> english;  // lines (or their ends) expected on standard error
+    std::vector<std::string> korean;
+};
+
+void PrintTo(const ListMessageCase& c, std::ostream* os) { *os << c.program << ' ' << c.listName; }
+
+class ListMessages : public ::testing::TestWithParam<ListMessageCase> {
+protected:
+    void TearDown() override { chooseProgramLanguage(Language::english); }
+
+    testsupport::Result runIn(Language language) {
+        const ListMessageCase& c = GetParam();
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / c.listName, c.list);
+        chooseProgramLanguage(language);
+        return testsupport::run(testsupport::programPath(c.program), {c.listName}, dir.path());
+    }
+};
+
+TEST_P(ListMessages, InBothLanguagesWithTheSameOutput) {
+    const ListMessageCase& c = GetParam();
+    const testsupport::Result korean = runIn(Language::korean);
+    const testsupport::Result english = runIn(Language::english);
+    EXPECT_EQ(korean.status, english.status);
+    EXPECT_EQ(korean.rawOut, english.rawOut);
+    for (const std::string& line : c.english) EXPECT_NE(english.err.find(line), std::string::npos) << line << " in\n" << english.err;
+    for (const std::string& line : c.korean) EXPECT_NE(korean.err.find(line), std::string::npos) << line << " in\n" << korean.err;
+}
+
+const ListMessageCase listMessageCases[] = {
+    {"vistacraft", "Tour.lst", "#SCENE\r\nhall 9x $Hall\r\n#CROSSLINK\r\nhall $Go there\r\n#OUTLINK\r\na,b 1 2 s $Out\r\n",
+     {"vistacraft: warning: Tour.lst:2: hlookat \"9x\" is not a number\n",
+      "vistacraft: warning: Tour.lst:4: fields not given, read as: ath 0, atv 0, style empty\n",
+      "vistacraft: warning: Tour.lst:6: the out link target \"a,b\" holds ',', which ends a krpano action argument: "
+      "this link will not work\n"},
+     {"vistacraft: 경고: Tour.lst:2: hlookat \"9x\"은(는) 숫자가 아닙니다\n",
+      "vistacraft: 경고: Tour.lst:4: 빠진 필드는 이렇게 읽습니다: ath 0, atv 0, 스타일 빈 값\n",
+      "vistacraft: 경고: Tour.lst:6: 바깥 링크 대상 \"a,b\"에 krpano 액션 인수를 끝내는 ','이(가) 있어 이 링크가 작동하지 "
+      "않습니다\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ListMessages, ::testing::ValuesIn(listMessageCases),
+                         [](const auto& param) { return std::string(param.param.program); });
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLanguage, ::testing::ValuesIn(testsupport::programCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
