@@ -293,6 +293,12 @@ const ListMessageCase listMessageCases[] = {
       "vistacraft: 경고: Tour.lst:4: 빠진 필드는 이렇게 읽습니다: ath 0, atv 0, 스타일 빈 값\n",
       "vistacraft: 경고: Tour.lst:6: 바깥 링크 대상 \"a,b\"에 krpano 액션 인수를 끝내는 ','이(가) 있어 이 링크가 작동하지 "
       "않습니다\n"}},
+    {"netloom", "onto.lst", "#CLASS\r\nperson red box 2x\r\n#NODES\r\nn1 nobody Someone\r\n",
+     {"netloom: warning: onto.lst:2: \"2x\" is read as the number 2\n",
+      "netloom: error: onto.lst:4: Class Name nobody in the Node List is Invalid!: no class of that name in the class "
+      "list\n"},
+     {"netloom: 경고: onto.lst:2: \"2x\"을(를) 숫자 2(으)로 읽습니다\n",
+      "netloom: 오류: onto.lst:4: 노드 목록의 클래스 이름 nobody이(가) 클래스 목록에 없습니다\n"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ListMessages, ::testing::ValuesIn(listMessageCases),
