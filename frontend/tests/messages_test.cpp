@@ -85,6 +85,23 @@ TEST(Messages, CatalogLookup) {
     EXPECT_EQ(frontend::translate(english, Language::english), english);
 }
 
+TEST(Messages, LibraryFailuresTranslated) {
+    struct Case {
+        const char* english;
+        const char* korean;
+    };
+    const Case cases[] = {
+        {"cannot write out/Tour.htm: No space left on device", "out/Tour.htm 파일에 쓸 수 없습니다: No space left on device"},
+        {"cannot read Tour.tmp", "Tour.tmp 파일을 읽을 수 없습니다"},
+        {"cannot read a: b.tmp: Is a directory", "a: b.tmp 파일을 읽을 수 없습니다: Is a directory"},
+        {"something else failed", "something else failed"},
+    };
+    frontend::setMessageLanguage(Language::korean);
+    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.korean);
+    frontend::setMessageLanguage(Language::english);
+    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.english);
+}
+
 // The same run of the front end in Korean and in English.
 class RunInLanguage : public ::testing::Test {
 protected:
@@ -256,6 +273,7 @@ struct ListMessageCase {
     const char* list;
     std::vector<std::string> english;  // lines (or their ends) expected on standard error
     std::vector<std::string> korean;
+    const char* argument = nullptr;  // the list name when not given
 };
 
 void PrintTo(const ListMessageCase& c, std::ostream* os) { *os << c.program << ' ' << c.listName; }
@@ -269,7 +287,7 @@ protected:
         testsupport::TempDir dir;
         testsupport::writeFile(dir / c.listName, c.list);
         chooseProgramLanguage(language);
-        return testsupport::run(testsupport::programPath(c.program), {c.listName}, dir.path());
+        return testsupport::run(testsupport::programPath(c.program), {c.argument ? c.argument : c.listName}, dir.path());
     }
 };
 
@@ -299,10 +317,17 @@ const ListMessageCase listMessageCases[] = {
       "list\n"},
      {"netloom: 경고: onto.lst:2: \"2x\"을(를) 숫자 2(으)로 읽습니다\n",
       "netloom: 오류: onto.lst:4: 노드 목록의 클래스 이름 nobody이(가) 클래스 목록에 없습니다\n"}},
+    // Saved by Notepad under .txt: the front end's advice.
+    {"netloom", "onto.txt", "#CLASS\r\nperson red box\r\n",
+     {"netloom: error: cannot open the list file onto.lst: ", "; onto.txt is there: if it is the list, rename it to onto.lst\n"},
+     {"netloom: 오류: 목록 파일 onto.lst을(를) 열 수 없습니다: ",
+      ". onto.txt 파일이 있습니다: 그것이 목록이라면 이름을 onto.lst(으)로 바꾸십시오\n"},
+     "onto.lst"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Programs, ListMessages, ::testing::ValuesIn(listMessageCases),
-                         [](const auto& param) { return std::string(param.param.program); });
+INSTANTIATE_TEST_SUITE_P(Programs, ListMessages, ::testing::ValuesIn(listMessageCases), [](const auto& param) {
+    return std::string(param.param.program) + "_" + std::to_string(param.index);
+});
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLanguage, ::testing::ValuesIn(testsupport::programCases()),
                          [](const auto& param) { return std::string(param.param.name); });
