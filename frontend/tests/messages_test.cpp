@@ -317,6 +317,13 @@ const ListMessageCase listMessageCases[] = {
       "list\n"},
      {"netloom: 경고: onto.lst:2: \"2x\"을(를) 숫자 2(으)로 읽습니다\n",
       "netloom: 오류: onto.lst:4: 노드 목록의 클래스 이름 nobody이(가) 클래스 목록에 없습니다\n"}},
+    {"portalcraft", "menu.lst", "#SITE\r\nhall main 127.5 37.5x $Museum\r\n",
+     {"portalcraft: warning: menu.lst:2: site \"Museum\": the longitude \"37.5x\" is not a number; written as 37.5\n",
+      "portalcraft: warning: menu.lst:2: site \"Museum\": the latitude 127.5 lies outside -90..90 (latitude and "
+      "longitude swapped?)\n"},
+     {"portalcraft: 경고: menu.lst:2: 사이트 \"Museum\": 경도 \"37.5x\"은(는) 숫자가 아닙니다. 37.5(으)로 씁니다\n",
+      "portalcraft: 경고: menu.lst:2: 사이트 \"Museum\": 위도 127.5이(가) -90..90 범위를 벗어납니다 (위도와 경도가 "
+      "뒤바뀌지 않았는지 보십시오)\n"}},
     // Saved by Notepad under .txt: the front end's advice.
     {"netloom", "onto.txt", "#CLASS\r\nperson red box\r\n",
      {"netloom: error: cannot open the list file onto.lst: ", "; onto.txt is there: if it is the list, rename it to onto.lst\n"},
