@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "textconv/ansi.h"
 #include "textconv/textconv.h"
 
@@ -57,7 +58,7 @@ bool ListFile::open() {
     if (encoding_ == textconv::scratchNotCreatable) {
         run_.say("Scratch File Creation Error: %d\n", encoding_);
         if (failure.empty()) failure = "cannot create the scratch list " + scratchPath_ + ": " + std::strerror(err ? err : EIO);
-        run_.error("%s", failure.c_str());
+        run_.error("%s", translateFailure(failure).c_str());
         // A scratch list of this run's that could not be written whole.
         if (!scratchUsed_.empty()) removeFile(scratchUsed_);
         scratchUsed_.clear();
@@ -110,17 +111,19 @@ void ListFile::reportNotFound() {
     // A list that is there under a name an editor easily gives it: saved by
     // Notepad as .txt (Windows hides the second extension of NAME.lst.txt),
     // or with the extension in capitals where names are told by their case.
-    std::string advice;
+    const std::string failure = translateFailure(failure_);
     if (platform::fileType(listPath_) == platform::FileType::missing) {
         const std::size_t dot = lastExtensionDot(listPath_);
         const std::string stem = listPath_.substr(0, dot);
         for (const std::string& other : {stem + ".txt", listPath_ + ".txt", stem + ".LST"}) {
             if (other == listPath_ || platform::fileType(other) != platform::FileType::regular) continue;
-            advice = "; " + other + " is there: if it is the list, rename it to " + std::string(lastComponent(listPath_));
-            break;
+            const std::string name(lastComponent(listPath_));
+            run_.error("%s; %s is there: if it is the list, rename it to %s", failure.c_str(), other.c_str(),
+                       name.c_str());
+            return;
         }
     }
-    run_.error("%s%s", failure_.c_str(), advice.c_str());
+    run_.error("%s", failure.c_str());
 }
 
 std::string vprinted(const char* format, std::va_list args) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frontend/frontend.h"
 #include "platform/platform.h"
 
 namespace frontend {
@@ -107,5 +108,40 @@ const char* translate(const char* english, Language language) {
 }
 
 const char* translate(const char* english) { return translate(english, messageLanguage()); }
+
+namespace {
+
+// What the library (or the list file's reader) says failed, as it begins its description, and the
+// message for it with the path and the system's reason, or the path alone.
+struct FailureText {
+    std::string_view verb;
+    const char* withReason;
+    const char* pathOnly;
+};
+constexpr FailureText failureTexts[] = {
+    {"cannot open the list file ", N_("cannot open the list file %s: %s"), N_("cannot open the list file %s")},
+    {"cannot create the scratch list ", N_("cannot create the scratch list %s: %s"),
+     N_("cannot create the scratch list %s")},
+    {"cannot read ", N_("cannot read %s: %s"), N_("cannot read %s")},
+    {"cannot create ", N_("cannot create %s: %s"), N_("cannot create %s")},
+    {"cannot write ", N_("cannot write %s: %s"), N_("cannot write %s")},
+    {"cannot replace ", N_("cannot replace %s: %s"), N_("cannot replace %s")},
+    {"cannot format text for ", N_("cannot format text for %s: %s"), N_("cannot format text for %s")},
+};
+
+}  // namespace
+
+std::string translateFailure(const std::string& description) {
+    if (messageLanguage() == Language::english) return description;
+    for (const FailureText& f : failureTexts) {
+        if (!description.starts_with(f.verb)) continue;
+        const std::string rest = description.substr(f.verb.size());
+        // The system's reasons hold no ": "; a path may.
+        const std::size_t colon = rest.rfind(": ");
+        if (colon == std::string::npos) return printed(translate(f.pathOnly), rest.c_str());
+        return printed(translate(f.withReason), rest.substr(0, colon).c_str(), rest.substr(colon + 2).c_str());
+    }
+    return description;
+}
 
 }  // namespace frontend

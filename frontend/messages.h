@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Marks a text for extraction into the catalog without translating it
 // where it stands (a table of texts, a field of ProgramInfo); it is
@@ -63,6 +64,12 @@ const char* translate(const char* english, Language language)
     __attribute__((format_arg(1)))
 #endif
     ;
+
+// A failure as the text conversion library describes it ("cannot write
+// Tour.htm: No space left on device": what failed, the path, and the
+// system's reason when there is one) in the user's language.  A text the
+// library does not make is returned as it is.
+std::string translateFailure(const std::string& description);
 
 // One entry of the compiled catalog: the English text and its Korean.
 struct CatalogEntry {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "textconv/textconv.h"
 
 namespace frontend {
@@ -12,12 +13,12 @@ namespace frontend {
 bool writeDirect(Run& run, const std::string& path, const std::function<void(textconv::TextWriter&)>& write) {
     textconv::TextWriter out;
     if (!out.open(path, textconv::TextWriter::Mode::replace)) {
-        run.error("%s", out.error().c_str());
+        run.error("%s", translateFailure(out.error()).c_str());
         return false;
     }
     write(out);
     if (!out.close()) {
-        run.error("%s", out.error().c_str());
+        run.error("%s", translateFailure(out.error()).c_str());
         return false;
     }
     return true;
@@ -80,12 +81,12 @@ bool ScratchOutput::write(const std::function<bool(textconv::TextWriter&)>& writ
     }
     textconv::TextWriter out;
     if (!out.open(path_, textconv::TextWriter::Mode::direct)) {
-        run_.error("%s", out.error().c_str());
+        run_.error("%s", translateFailure(out.error()).c_str());
         return false;
     }
     bool complete = write(out);
     if (!out.close()) {
-        run_.error("%s", out.error().c_str());
+        run_.error("%s", translateFailure(out.error()).c_str());
         remove();  // this run's own scratch file, cut short: of no use to anyone
         return false;
     }
@@ -97,7 +98,7 @@ bool ScratchOutput::convertTo(const std::string& outputPath) {
     int result = textconv::convertOutputFile(path_.c_str(), outputPath.c_str(), &failure);
     std::fflush(stdout);
     if (result == 0) return true;
-    if (!failure.empty()) run_.error("%s", failure.c_str());
+    if (!failure.empty()) run_.error("%s", translateFailure(failure).c_str());
     run_.markFailed();
     return false;
 }

@@ -72,20 +72,39 @@ bool refuseReservedName(Run& run, const std::string& listPath, const std::string
     std::string_view device;
     const platform::ReservedName reserved = platform::reservedName(path, &device);
     if (reserved == platform::ReservedName::none) return false;
-    std::string what = path;
-    if (path == listPath)
-        what = "the list file " + path;
-    else if (path != run.argument())
-        what += ", which this run writes or deletes,";
+    // Which of the run's names it is decides the sentence: the list file, the
+    // argument, or a file the run writes or deletes.
+    const bool isList = path == listPath;
+    const bool isWritten = !isList && path != run.argument();
+    const char* p = path.c_str();
     if (reserved == platform::ReservedName::device) {
         const std::string name(device);
-        run.refuse("%s would be the device %s, not a file; nothing was done: rename the list file %s so that its "
-                   "name before the first dot is not %s",
-                   what.c_str(), name.c_str(), listPath.c_str(), name.c_str());
+        const char* n = name.c_str();
+        const char* list = listPath.c_str();
+        if (isList)
+            run.refuse("the list file %s would be the device %s, not a file; nothing was done: rename the list file "
+                       "%s so that its name before the first dot is not %s",
+                       p, n, list, n);
+        else if (isWritten)
+            run.refuse("%s, which this run writes or deletes, would be the device %s, not a file; nothing was done: "
+                       "rename the list file %s so that its name before the first dot is not %s",
+                       p, n, list, n);
+        else
+            run.refuse("%s would be the device %s, not a file; nothing was done: rename the list file %s so that its "
+                       "name before the first dot is not %s",
+                       p, n, list, n);
+    } else if (isList) {
+        run.refuse("the list file %s ends in a dot or a blank, which Windows drops from a file name, so it would be "
+                   "another file; nothing was done: give the list file's name without them",
+                   p);
+    } else if (isWritten) {
+        run.refuse("%s, which this run writes or deletes, ends in a dot or a blank, which Windows drops from a file "
+                   "name, so it would be another file; nothing was done: give the list file's name without them",
+                   p);
     } else {
         run.refuse("%s ends in a dot or a blank, which Windows drops from a file name, so it would be another "
                    "file; nothing was done: give the list file's name without them",
-                   what.c_str());
+                   p);
     }
     return true;
 }
@@ -113,14 +132,16 @@ bool refuseListClash(Run& run, const std::string& listPath, const std::vector<st
             return true;
         }
         if (!sameFile(listPath, path)) continue;
-        std::string advice;
         std::size_t dot = lastExtensionDot(listPath);
         std::string_view extension = dot == std::string::npos ? std::string_view() : std::string_view(listPath).substr(dot);
         if (extension.size() != 4 || (extension[1] | 0x20) != 'l' || (extension[2] | 0x20) != 's' ||
             (extension[3] | 0x20) != 't')
-            advice = ": rename the list file to " + stemNames(listPath).stem + ".lst";
-        run.refuse("the list file %s is the file %s that this run writes or deletes; nothing was done%s",
-                   listPath.c_str(), path.c_str(), advice.c_str());
+            run.refuse("the list file %s is the file %s that this run writes or deletes; nothing was done: rename "
+                       "the list file to %s.lst",
+                       listPath.c_str(), path.c_str(), stemNames(listPath).stem.c_str());
+        else
+            run.refuse("the list file %s is the file %s that this run writes or deletes; nothing was done",
+                       listPath.c_str(), path.c_str());
         return true;
     }
     return false;

@@ -1,20 +1,21 @@
 #include "menu/coordinates.h"
 
+#include "frontend/messages.h"
 #include "textconv/numbers.h"
 
 namespace menu {
 
 namespace {
 
-// Makes text a plain decimal number, with a warning when it was not one.
-void settle(frontend::Run& run, const std::string& listPath, const SiteRecord& site, const char* field,
+// Makes text a plain decimal number, with a warning when it was not one;
+// notNumber takes the site, the text as written and the number written.
+void settle(frontend::Run& run, const std::string& listPath, const SiteRecord& site, const char* notNumber,
             std::string& text) {
     bool plain = false;
     std::string number = textconv::coordinateText(text, plain);
     if (plain) return;
-    run.warningAt(listPath, site.lineNumber, "site \"%s\": the %s \"%s\" is not a number; written as %s",
-                  frontend::consoleText(site.siteName).c_str(), field, frontend::consoleText(text).c_str(),
-                  number.c_str());
+    run.warningAt(listPath, site.lineNumber, notNumber, frontend::consoleText(site.siteName).c_str(),
+                  frontend::consoleText(text).c_str(), number.c_str());
     text = number;
 }
 
@@ -31,9 +32,14 @@ void checkRange(frontend::Run& run, const std::string& listPath, const SiteRecor
     const double longitude = valueOf(site.longitude);
     if (!within(latitude, 90)) {
         const bool swapped = within(longitude, 90) && within(latitude, 180);
-        run.warningAt(listPath, site.lineNumber, "site \"%s\": the latitude %s lies outside -90..90%s",
-                      frontend::consoleText(site.siteName).c_str(), site.latitude.c_str(),
-                      swapped ? " (latitude and longitude swapped?)" : "");
+        const std::string name = frontend::consoleText(site.siteName);
+        if (swapped)
+            run.warningAt(listPath, site.lineNumber,
+                          "site \"%s\": the latitude %s lies outside -90..90 (latitude and longitude swapped?)",
+                          name.c_str(), site.latitude.c_str());
+        else
+            run.warningAt(listPath, site.lineNumber, "site \"%s\": the latitude %s lies outside -90..90",
+                          name.c_str(), site.latitude.c_str());
     }
     if (!within(longitude, 180))
         run.warningAt(listPath, site.lineNumber, "site \"%s\": the longitude %s lies outside -180..180",
@@ -45,8 +51,10 @@ void checkRange(frontend::Run& run, const std::string& listPath, const SiteRecor
 void settleCoordinates(frontend::Run& run, const std::string& listPath, MenuScript& menu) {
     for (int k = 0; k < menu.siteCount(); ++k) {
         SiteRecord& site = menu.sites[static_cast<std::size_t>(k)];
-        settle(run, listPath, site, "latitude", site.latitude);
-        settle(run, listPath, site, "longitude", site.longitude);
+        settle(run, listPath, site, N_("site \"%s\": the latitude \"%s\" is not a number; written as %s"),
+               site.latitude);
+        settle(run, listPath, site, N_("site \"%s\": the longitude \"%s\" is not a number; written as %s"),
+               site.longitude);
         checkRange(run, listPath, site);
     }
 }

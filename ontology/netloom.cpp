@@ -37,14 +37,31 @@ const frontend::ProgramInfo programInfo{
                 "draws the classes, nodes and links with vis-network.\n"),
 };
 
-// Why a name that did not resolve fails the run.
-const char* invalidReason(Unresolved what) {
+// The error for a name that did not resolve: the record's place, the line
+// the program printed for it, and why it fails the run.
+void reportUnresolved(frontend::Run& run, const std::string& listPath, long listLine, Unresolved what,
+                      const std::string& name) {
+    const char* path = listPath.c_str();
+    const std::string shown = frontend::consoleText(name);
     switch (what) {
-    case Unresolved::className: return "no class of that name in the class list";
-    case Unresolved::node: return "no node with that id in the node list";
-    case Unresolved::relation: return "no relation of that name in the relation list";
+    case Unresolved::className:
+        run.error("%s:%ld: Class Name %s in the Node List is Invalid!: no class of that name in the class list", path,
+                  listLine, shown.c_str());
+        return;
+    case Unresolved::node1:
+        run.error("%s:%ld: Node 1 ID %s in the Link List is Invalid!: no node with that id in the node list", path,
+                  listLine, shown.c_str());
+        return;
+    case Unresolved::node2:
+        run.error("%s:%ld: Node 2 ID %s in the Link List is Invalid!: no node with that id in the node list", path,
+                  listLine, shown.c_str());
+        return;
+    case Unresolved::relation:
+        run.error("%s:%ld: Relation Name %s in the Link List is Invalid!: no relation of that name in the relation "
+                  "list",
+                  path, listLine, shown.c_str());
+        return;
     }
-    return "the data does not hold together";
 }
 
 }  // namespace
@@ -79,13 +96,10 @@ int runNetloom(int argc, char** argv) {
 
     // Each message also as an error with the file and line of the record it
     // is about, so that an editor finds the record.
-    const bool resolved = resolve(model, [&](const std::string& line, long listLine, Unresolved what) {
-        const std::string text = frontend::consoleText(line);
-        run.say("%s", text.c_str());
-        std::string_view message(text);
-        while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
-        run.error("%s:%ld: %.*s: %s", listPath.c_str(), listLine, static_cast<int>(message.size()), message.data(),
-                  invalidReason(what));
+    const bool resolved = resolve(model, [&](const std::string& line, long listLine, Unresolved what,
+                                             const std::string& name) {
+        run.say("%s", frontend::consoleText(line).c_str());
+        reportUnresolved(run, listPath, listLine, what, name);
     });
     if (!resolved) {
         run.error("%s was not written", pagePath.c_str());

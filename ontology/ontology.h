@@ -110,7 +110,8 @@ void readOntology(frontend::RecordLines& lines, OntologyModel& model);
 // What a message of resolve() is about: the name that did not resolve.
 enum class Unresolved {
     className,  // a node's class
-    node,       // a node id of a link
+    node1,      // the first node id of a link
+    node2,      // the second node id of a link
     relation,   // a link's relation
 };
 
@@ -121,10 +122,11 @@ enum class Unresolved {
 // the links, then relations) and the first failing group ends them.
 // Returns false when a check failed.  The second form also gives the list
 // file line of the node or link that each message is about (0 when the
-// record has none) and what did not resolve.
+// record has none), what did not resolve and the name (ANSI) that did not.
 bool resolve(OntologyModel& model, const std::function<void(const std::string& line)>& say);
 bool resolve(OntologyModel& model,
-             const std::function<void(const std::string& line, long listLine, Unresolved what)>& say);
+             const std::function<void(const std::string& line, long listLine, Unresolved what,
+                                                const std::string& name)>& say);
 
 // Turns underscores into blanks in the texts the page shows as words: node
 // labels, the relation labels the links took and the relation names of the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "ontology/ontology.h"
 #include "textconv/ansi.h"
 #include "textconv/numbers.h"
@@ -49,14 +50,11 @@ private:
 
     // One record line: a section header or a record of the open section.
     void readLine(std::string_view line);
-    // A warning about the line being read; its texts are ANSI.
-    // A warning about the line just read, put together from list words.
-    // Its texts are not yet in the message catalog: they are English for
-    // every user.
-    void report(const std::string& message) { lines_.warn("%s", frontend::consoleText(message).c_str()); }
     void closeSection();
     void ignoreSection(std::string_view line, const std::vector<std::string_view>& words);
-    bool takeSlot(std::size_t capacity, const char* what);
+    // True when the open section has room for one more record; else
+    // warns with full, which takes the capacity.
+    bool takeSlot(std::size_t capacity, const char* full);
     void readProject(std::string_view line, const std::vector<std::string_view>& words);
     void readClass(const std::vector<std::string_view>& words);
     void readRelation(const std::vector<std::string_view>& words);
@@ -122,10 +120,9 @@ T& OntologyReader::slot(std::vector<T>& table) {
     return table.back();
 }
 
-bool OntologyReader::takeSlot(std::size_t capacity, const char* what) {
+bool OntologyReader::takeSlot(std::size_t capacity, const char* full) {
     if (stored_ < capacity) return true;
-    report("skipped: the " + std::string(what) + " section holds at most " + std::to_string(capacity) +
-          " records");
+    lines_.warn(full, capacity);
     return false;
 }
 
@@ -152,23 +149,23 @@ void OntologyReader::readLine(std::string_view line) {
 
     switch (section_) {
     case Section::none:
-        report("skipped: a record before the first section header");
+        lines_.warn("skipped: a record before the first section header");
         break;
     case Section::ignored:
-        report("skipped: it belongs to the header \"" + ignoredHeader_ + "\" of line " +
-             std::to_string(ignoredHeaderLine_) + ", which opens no known section");
+        lines_.warn("skipped: it belongs to the header \"%s\" of line %ld, which opens no known section",
+                    frontend::consoleText(ignoredHeader_).c_str(), ignoredHeaderLine_);
         break;
     case Section::project:
-        if (takeSlot(maxProjectEntries, "project")) readProject(line, words);
+        if (takeSlot(maxProjectEntries, N_("skipped: the project section holds at most %zu records"))) readProject(line, words);
         break;
     case Section::classes:
-        if (takeSlot(maxClasses, "class")) readClass(words);
+        if (takeSlot(maxClasses, N_("skipped: the class section holds at most %zu records"))) readClass(words);
         break;
     case Section::relations:
-        if (takeSlot(maxRelations, "relation")) readRelation(words);
+        if (takeSlot(maxRelations, N_("skipped: the relation section holds at most %zu records"))) readRelation(words);
         break;
     case Section::nodes:
-        if (takeSlot(maxNodes, "node")) readNode(words);
+        if (takeSlot(maxNodes, N_("skipped: the node section holds at most %zu records"))) readNode(words);
         break;
     case Section::links:
         readLink(words);
@@ -187,9 +184,9 @@ void OntologyReader::ignoreSection(std::string_view line, const std::vector<std:
                                  std::size_t(last.data() + last.size() - words[0].data()));
     ignoredHeaderLine_ = lines_.lineNumber();
     if (frontend::isRemarkLine(line)) return;
-    report("the header \"" + ignoredHeader_ +
-          "\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the records after it "
-          "are skipped up to the next header");
+    lines_.warn("the header \"%s\" opens no known section (#PROJECT, #CLASS, #RELATION, #NODES, #LINKS): the "
+                "records after it are skipped up to the next header",
+                frontend::consoleText(ignoredHeader_).c_str());
 }
 
 std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& words, std::size_t fields,
@@ -202,12 +199,12 @@ std::size_t OntologyReader::fieldCount(const std::vector<std::string_view>& word
     const std::string word(words[numberAt]);
     const textconv::NumberRead<long long> read = textconv::leadingInteger(word, minimum, maximum);
     if (read.length == 0) {
-        report("\"" + word + "\" is not a number; the record ends before it");
+        lines_.warn("\"%s\" is not a number; the record ends before it", frontend::consoleText(word).c_str());
         return numberAt;
     }
     number = static_cast<long>(read.value);
     if (read.length != word.size() || read.clamped)
-        report("\"" + word + "\" is read as the number " + std::to_string(number));
+        lines_.warn("\"%s\" is read as the number %ld", frontend::consoleText(word).c_str(), number);
     return n;
 }
 
@@ -246,8 +243,8 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
     // section's header are the ones the model keeps.
     for (std::size_t i = 0; i < stored_; ++i) {
         if (model_.nodes[i].id == words[0]) {
-            report("node skipped: the id \"" + std::string(words[0]) +
-                  "\" is used by an earlier node, which links with this id reach");
+            lines_.warn("node skipped: the id \"%s\" is used by an earlier node, which links with this id reach",
+                        frontend::consoleText(words[0]).c_str());
             return;
         }
     }
@@ -285,10 +282,10 @@ void OntologyReader::readNode(const std::vector<std::string_view>& words) {
 
 void OntologyReader::readLink(const std::vector<std::string_view>& words) {
     if (words.size() < 3) {
-        report("skipped: a link needs two node ids and a relation");
+        lines_.warn("skipped: a link needs two node ids and a relation");
         return;
     }
-    if (!takeSlot(maxLinks, "link")) return;
+    if (!takeSlot(maxLinks, N_("skipped: the link section holds at most %zu records"))) return;
     LinkRecord& link = slot(model_.links);
     link.line = lines_.lineNumber();
     link.node1 = words[0];

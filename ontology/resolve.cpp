@@ -20,11 +20,12 @@ std::size_t findByName(const std::vector<T>& table, Field field, const std::stri
 }  // namespace
 
 bool resolve(OntologyModel& model, const std::function<void(const std::string& line)>& say) {
-    return resolve(model, [&say](const std::string& line, long, Unresolved) { say(line); });
+    return resolve(model, [&say](const std::string& line, long, Unresolved, const std::string&) { say(line); });
 }
 
 bool resolve(OntologyModel& model,
-             const std::function<void(const std::string& line, long listLine, Unresolved what)>& say) {
+             const std::function<void(const std::string& line, long listLine, Unresolved what,
+                                                const std::string& name)>& say) {
     // Links take the label form of their relation first; the relation check
     // below reports those that name none.
     for (LinkRecord& link : model.links) {
@@ -36,7 +37,8 @@ bool resolve(OntologyModel& model,
     for (NodeRecord& node : model.nodes) {
         const std::size_t c = findByName(model.classes, &ClassRecord::name, node.className);
         if (c == std::string::npos) {
-            say("Class Name " + node.className + " in the Node List is Invalid!\n", node.line, Unresolved::className);
+            say("Class Name " + node.className + " in the Node List is Invalid!\n", node.line, Unresolved::className,
+                node.className);
             failed = true;
         } else {
             node.classIndex = c;
@@ -46,13 +48,13 @@ bool resolve(OntologyModel& model,
 
     for (const LinkRecord& link : model.links) {
         if (findByName(model.nodes, &NodeRecord::id, link.node1) == std::string::npos) {
-            say("Node 1 ID " + link.node1 + " in the Link List is Invalid!\n", link.line, Unresolved::node);
+            say("Node 1 ID " + link.node1 + " in the Link List is Invalid!\n", link.line, Unresolved::node1, link.node1);
             failed = true;
         }
     }
     for (const LinkRecord& link : model.links) {
         if (findByName(model.nodes, &NodeRecord::id, link.node2) == std::string::npos) {
-            say("Node 2 ID " + link.node2 + " in the Link List is Invalid!\n", link.line, Unresolved::node);
+            say("Node 2 ID " + link.node2 + " in the Link List is Invalid!\n", link.line, Unresolved::node2, link.node2);
             failed = true;
         }
     }
@@ -61,7 +63,8 @@ bool resolve(OntologyModel& model,
     for (LinkRecord& link : model.links) {
         const std::size_t r = findByName(model.relations, &RelationRecord::name, link.relation);
         if (r == std::string::npos) {
-            say("Relation Name " + link.relation + " in the Link List is Invalid!\n", link.line, Unresolved::relation);
+            say("Relation Name " + link.relation + " in the Link List is Invalid!\n", link.line, Unresolved::relation,
+                link.relation);
             failed = true;
         } else {
             link.relationLabel = model.relations[r].label;

@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "textconv/ansi.h"
 #include "textconv/numbers.h"
 
 namespace scene {
+
+using frontend::translate;
 
 // ---- field scanning ---------------------------------------------------------
 
@@ -78,7 +81,7 @@ bool FieldScanner::takeNumber(std::size_t length) {
 bool LineFields::text(const char* name, std::string& out, bool warnIfMissing) {
     if (scan_.text(out)) return true;
     out.clear();
-    if (warnIfMissing) note(name, "empty");
+    if (warnIfMissing) note(name, translate(N_("empty")));
     return false;
 }
 
@@ -105,16 +108,24 @@ bool LineFields::numberRead(const char* name, bool read) {
 }
 
 void LineFields::report() {
-    std::string message;
-    if (!badName_.empty()) {
-        message = frontend::printed("%s \"%s\" %s", badName_.c_str(), frontend::consoleText(bad_).c_str(),
-                                    badIsFraction_ ? "must be a whole number" : "is not a number");
+    // The field names are the words of the scene script; what is said about
+    // them is one whole sentence of the catalog for each case.
+    const char* name = translate(badName_.c_str());
+    const std::string bad = frontend::consoleText(bad_);
+    const char* given = defaults_.c_str();
+    if (!badName_.empty() && !defaults_.empty()) {
+        if (badIsFraction_)
+            lines_.warn("%s \"%s\" must be a whole number; fields not given, read as: %s", name, bad.c_str(), given);
+        else
+            lines_.warn("%s \"%s\" is not a number; fields not given, read as: %s", name, bad.c_str(), given);
+    } else if (!badName_.empty()) {
+        if (badIsFraction_)
+            lines_.warn("%s \"%s\" must be a whole number", name, bad.c_str());
+        else
+            lines_.warn("%s \"%s\" is not a number", name, bad.c_str());
+    } else if (!defaults_.empty()) {
+        lines_.warn("fields not given, read as: %s", given);
     }
-    if (!defaults_.empty()) {
-        if (!message.empty()) message += "; ";
-        message += "fields not given, read as: " + defaults_;
-    }
-    if (!message.empty()) lines_.warn("%s", message.c_str());
 }
 
 // A field that begins with '$' is the title: the fields before it were left
@@ -141,7 +152,7 @@ void LineFields::noteCut(const char* name) {
 
 void LineFields::note(const char* name, const std::string& value) {
     if (!defaults_.empty()) defaults_ += ", ";
-    defaults_ += name;
+    defaults_ += translate(name);
     defaults_ += ' ';
     defaults_ += value;
 }

@@ -113,8 +113,7 @@ PanoText panoTextAsAnsi(std::string_view bytes) {
     if (isNameOf(declared, {"utf-8", "utf8"})) {
         text.encoding = PanoEncoding::utf8;
         if (nonAscii && !validUtf8(bytes))
-            text.doubt = "its XML declaration names UTF-8, but it is not valid UTF-8: the bytes that are not "
-                         "are written as U+FFFD";
+            text.doubt = PanoDoubt::notUtf8;
     } else if (isNameOf(declared, {"euc-kr", "ks_c_5601-1987", "ks_c_5601", "ksc5601", "cp949", "ms949",
                                    "windows-949", "x-windows-949", "uhc", "us-ascii", "ascii"})) {
         text.encoding = PanoEncoding::ansi;
@@ -123,11 +122,10 @@ PanoText panoTextAsAnsi(std::string_view bytes) {
         // text almost never forms them.
         text.encoding = textconv::isUtf8WithLongSequence(bytes) ? PanoEncoding::utf8 : PanoEncoding::ansi;
         if (nonAscii && !declared.empty()) {
-            text.doubt = "its XML declaration names the encoding \"" + declared + "\", which is not read: it is read as " +
-                         (text.encoding == PanoEncoding::utf8 ? "UTF-8" : "ANSI (KS X 1001)");
+            text.doubt = PanoDoubt::unknownEncoding;
+            text.declared = declared;
         } else if (nonAscii && text.encoding == PanoEncoding::ansi && validUtf8(bytes)) {
-            text.doubt = "it is read as ANSI (KS X 1001), but it is valid UTF-8: if it is UTF-8, name the encoding "
-                         "in its XML declaration (encoding=\"utf-8\") or save it with a byte-order mark";
+            text.doubt = PanoDoubt::utf8ReadAsAnsi;
         }
     }
     text.ansi = text.encoding == PanoEncoding::utf8 ? textconv::utf8ToAnsi(bytes) : std::string(bytes);
@@ -161,7 +159,29 @@ bool readPanoXml(frontend::Run& run, const std::string& panoPath, const std::str
         return false;
     }
     PanoText text = panoTextAsAnsi(bytes);
-    if (!text.doubt.empty()) run.warning("%s: %s", panoPath.c_str(), text.doubt.c_str());
+    const char* path = panoPath.c_str();
+    switch (text.doubt) {
+    case PanoDoubt::none: break;
+    case PanoDoubt::notUtf8:
+        run.warning("%s: its XML declaration names UTF-8, but it is not valid UTF-8: the bytes that are not are "
+                    "written as U+FFFD",
+                    path);
+        break;
+    case PanoDoubt::unknownEncoding:
+        if (text.encoding == PanoEncoding::utf8)
+            run.warning("%s: its XML declaration names the encoding \"%s\", which is not read: it is read as UTF-8",
+                        path, text.declared.c_str());
+        else
+            run.warning("%s: its XML declaration names the encoding \"%s\", which is not read: it is read as ANSI "
+                        "(KS X 1001)",
+                        path, text.declared.c_str());
+        break;
+    case PanoDoubt::utf8ReadAsAnsi:
+        run.warning("%s: it is read as ANSI (KS X 1001), but it is valid UTF-8: if it is UTF-8, name the encoding in "
+                    "its XML declaration (encoding=\"utf-8\") or save it with a byte-order mark",
+                    path);
+        break;
+    }
     ansi = std::move(text.ansi);
     return true;
 }
@@ -324,8 +344,11 @@ void copyImageBlock(frontend::Run& run, std::string_view pano, const std::string
     bool first = true;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         if (!wellFormed[k]) {
-            run.warningAt(panoPath, blocks[k].line, "the <image> block is not well-formed XML: %s",
-                          usable == 0 ? "the scene has no panorama image" : "it is left out");
+            if (usable == 0)
+                run.warningAt(panoPath, blocks[k].line,
+                              "the <image> block is not well-formed XML: the scene has no panorama image");
+            else
+                run.warningAt(panoPath, blocks[k].line, "the <image> block is not well-formed XML: it is left out");
             continue;
         }
         if (!first) out.printf("\t\t</image>\n");

@@ -20,12 +20,19 @@ enum class PanoEncoding { ansi, utf8, utf16Be, utf16Le };
 
 // The text of a pano.xml as ANSI (characters outside KS X 1001 as numeric
 // character references, which the output conversion turns back into them).
+enum class PanoDoubt {
+    none,
+    notUtf8,          // declared UTF-8, but not valid UTF-8
+    unknownEncoding,  // declares an encoding that is not read
+    utf8ReadAsAnsi,   // read as ANSI, though it is valid UTF-8
+};
+
 struct PanoText {
     std::string ansi;
     PanoEncoding encoding = PanoEncoding::ansi;
-    // When the reading may not be what the file means: why, for a warning
-    // (empty otherwise).
-    std::string doubt;
+    // When the reading may not be what the file means: why, for a warning.
+    PanoDoubt doubt = PanoDoubt::none;
+    std::string declared;  // the encoding its XML declaration names, if any
 };
 
 // Reads the bytes of a pano.xml by their encoding: a byte-order mark (UTF-8,

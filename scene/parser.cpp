@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "scene/checks.h"
 #include "scene/fields.h"
 #include "textconv/ansi.h"
@@ -180,10 +181,10 @@ private:
         g.title = titleOf(line, dollar);
         LineFields fields(line, lines_);
         std::string first;
-        fields.text("folder", first);
+        fields.text(N_("folder"), first);
         g.folder = first.substr(1);
-        fields.integer("ath", g.ath);
-        fields.integer("atv", g.atv);
+        fields.integer(N_("ath"), g.ath);
+        fields.integer(N_("atv"), g.atv);
         fields.report();
         g.firstObject = countOf(model_.galleryObjects);
         g.objectCount = 0;
@@ -258,11 +259,12 @@ private:
     void readScene(std::string_view fieldsText, const std::string& text) {
         Scene& s = scene();
         LineFields fields(fieldsText, lines_);
-        fields.text("name", s.name);
-        const bool h = fields.integer("hlookat", s.hlookat, 0, false);
-        const bool v = fields.integer("vlookat", s.vlookat, 0, false);
+        fields.text(N_("name"), s.name);
+        const bool h = fields.integer(N_("hlookat"), s.hlookat, 0, false);
+        const bool v = fields.integer(N_("vlookat"), s.vlookat, 0, false);
         fields.report();
-        warnIfBreaksAction("the scene name", s.name, "links to this scene will not work");
+        warnIfBreaksAction(s.name, N_("the scene name \"%s\" holds %s, which ends a krpano action argument: "
+                                   "links to this scene will not work"));
         if (h && !v) {
             lines_.warn("hlookat given without vlookat: the view is read as 0 0");
             s.hlookat = 0;
@@ -272,15 +274,16 @@ private:
 
     void readLink(Link& link, std::string_view fieldsText, const std::string& text) {
         LineFields fields(fieldsText, lines_);
-        fields.text("target", link.target);
-        fields.integer("ath", link.ath);
-        fields.integer("atv", link.atv);
-        fields.text("style", link.style);
-        fields.integer("lookat", link.lookat, noLookat, false);
+        fields.text(N_("target"), link.target);
+        fields.integer(N_("ath"), link.ath);
+        fields.integer(N_("atv"), link.atv);
+        fields.text(N_("style"), link.style);
+        fields.integer(N_("lookat"), link.lookat, noLookat, false);
         fields.report();
         link.hoverText = text;
         if (section_ == Section::crossLink) {
-            warnIfBreaksAction("the cross link target", link.target, "this link will not work");
+            warnIfBreaksAction(link.target, N_("the cross link target \"%s\" holds %s, which ends a krpano action "
+                                              "argument: this link will not work"));
             return;
         }
         // "tour2.xml(hall)" loads the scene hall of tour2.xml: the file and
@@ -292,19 +295,22 @@ private:
         scene = scene.substr(0, textconv::findAnsiChar(scene, ')'));
         const char* c = textconv::krpanoBreakingCharacter(file);
         if (c == nullptr) c = textconv::krpanoBreakingCharacter(scene);
-        if (c != nullptr) warnBreaking("the out link target", target, c, "this link will not work");
+        if (c != nullptr)
+            lines_.warn("the out link target \"%s\" holds %s, which ends a krpano action argument: this link will "
+                        "not work",
+                        frontend::consoleText(target).c_str(), c);
     }
 
     void readStill(StillImage& still, std::string_view fieldsText, const std::string& text) {
         LineFields fields(fieldsText, lines_);
-        fields.text("name", still.name);
-        fields.integer("ath", still.ath);
-        fields.integer("atv", still.atv);
-        fields.real("scale", still.scale, 1);
-        const bool hasDistorted = fields.integer("distorted", still.distorted);
-        fields.integer("rx", still.rx);
-        fields.integer("ry", still.ry);
-        fields.integer("rz", still.rz);
+        fields.text(N_("name"), still.name);
+        fields.integer(N_("ath"), still.ath);
+        fields.integer(N_("atv"), still.atv);
+        fields.real(N_("scale"), still.scale, 1);
+        const bool hasDistorted = fields.integer(N_("distorted"), still.distorted);
+        fields.integer(N_("rx"), still.rx);
+        fields.integer(N_("ry"), still.ry);
+        fields.integer(N_("rz"), still.rz);
         fields.report();
         if (hasDistorted && still.distorted != 0 && still.distorted != 1) {
             lines_.warn("distorted is %d, not 0 or 1: written as true", still.distorted);
@@ -314,38 +320,39 @@ private:
 
     void readVideo(VideoLink& video, std::string_view fieldsText, const std::string& text) {
         LineFields fields(fieldsText, lines_);
-        fields.text("name", video.name);
-        fields.integer("ath", video.ath);
-        fields.integer("atv", video.atv);
-        fields.integer("kind", video.kind);
+        fields.text(N_("name"), video.name);
+        fields.integer(N_("ath"), video.ath);
+        fields.integer(N_("atv"), video.atv);
+        fields.integer(N_("kind"), video.kind);
         fields.report();
         video.title = text;
         // A video played in place names a file in an attribute; the others
         // load it through an action.
-        if (video.kind != videoPlayedInPlace) warnIfBreaksAction("the video name", video.name, "this video will not open");
+        if (video.kind != videoPlayedInPlace)
+            warnIfBreaksAction(video.name, N_("the video name \"%s\" holds %s, which ends a krpano action argument: "
+                                           "this video will not open"));
     }
 
     void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
         LineFields fields(fieldsText, lines_);
-        fields.text("target", ref.target);
-        fields.integer("ath", ref.ath);
-        fields.integer("atv", ref.atv);
-        fields.text("icon", ref.icon);
-        fields.real("scale", ref.scale, 1);
+        fields.text(N_("target"), ref.target);
+        fields.integer(N_("ath"), ref.ath);
+        fields.integer(N_("atv"), ref.atv);
+        fields.text(N_("icon"), ref.icon);
+        fields.real(N_("scale"), ref.scale, 1);
         fields.report();
         ref.title = text;
-        warnIfBreaksAction("the reference target", ref.target, "this reference will not open");
+        warnIfBreaksAction(ref.target, N_("the reference target \"%s\" holds %s, which ends a krpano action argument: "
+                                       "this reference will not open"));
     }
 
     // Names and addresses are written into krpano actions as they stand, as
     // unquoted arguments: a character that ends the argument there breaks
     // the call, which the editor is told of.
-    void warnIfBreaksAction(const char* field, std::string_view value, const char* consequence) {
-        if (const char* c = textconv::krpanoBreakingCharacter(value)) warnBreaking(field, value, c, consequence);
-    }
-    void warnBreaking(const char* field, std::string_view shown, const char* character, const char* consequence) {
-        lines_.warn("%s \"%s\" holds %s, which ends a krpano action argument: %s", field,
-                    frontend::consoleText(shown).c_str(), character, consequence);
+    // format takes the value as shown and the character that breaks it.
+    void warnIfBreaksAction(std::string_view value, const char* format) {
+        if (const char* c = textconv::krpanoBreakingCharacter(value))
+            lines_.warn(format, frontend::consoleText(value).c_str(), c);
     }
 
     bool full() {
@@ -367,10 +374,10 @@ private:
         }
         GalleryObject& object = model_.galleryObjects.emplace_back();
         LineFields fields(line, lines_);
-        fields.text("file", object.file);
-        fields.integer("type", object.type);
-        fields.real("scale", object.scale, 1);
-        fields.text("explanation", object.explanation);
+        fields.text(N_("file"), object.file);
+        fields.integer(N_("type"), object.type);
+        fields.real(N_("scale"), object.scale, 1);
+        fields.text(N_("explanation"), object.explanation);
         fields.report();
         object.title = title;
         ++scene().galleries[static_cast<std::size_t>(currentGallery_)].objectCount;

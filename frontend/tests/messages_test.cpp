@@ -85,6 +85,23 @@ TEST(Messages, CatalogLookup) {
     EXPECT_EQ(frontend::translate(english, Language::english), english);
 }
 
+TEST(Messages, LibraryFailuresTranslated) {
+    struct Case {
+        const char* english;
+        const char* korean;
+    };
+    const Case cases[] = {
+        {"cannot write out/Tour.htm: No space left on device", "out/Tour.htm 파일에 쓸 수 없습니다: No space left on device"},
+        {"cannot read Tour.tmp", "Tour.tmp 파일을 읽을 수 없습니다"},
+        {"cannot read a: b.tmp: Is a directory", "a: b.tmp 파일을 읽을 수 없습니다: Is a directory"},
+        {"something else failed", "something else failed"},
+    };
+    frontend::setMessageLanguage(Language::korean);
+    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.korean);
+    frontend::setMessageLanguage(Language::english);
+    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.english);
+}
+
 // The same run of the front end in Korean and in English.
 class RunInLanguage : public ::testing::Test {
 protected:
@@ -247,6 +264,77 @@ TEST_P(ProgramLanguage, HelpInBothLanguages) {
     EXPECT_NE(english.out.find("\nExit status:\n"), std::string::npos) << english.out;
     EXPECT_EQ(korean.err, "");
 }
+
+// Messages that the programs build from the words of a list: each run of
+// a small list in both languages, with the same standard output.
+struct ListMessageCase {
+    const char* program;
+    const char* listName;
+    const char* list;
+    std::vector<std::string> english;  // lines (or their ends) expected on standard error
+    std::vector<std::string> korean;
+    const char* argument = nullptr;  // the list name when not given
+};
+
+void PrintTo(const ListMessageCase& c, std::ostream* os) { *os << c.program << ' ' << c.listName; }
+
+class ListMessages : public ::testing::TestWithParam<ListMessageCase> {
+protected:
+    void TearDown() override { chooseProgramLanguage(Language::english); }
+
+    testsupport::Result runIn(Language language) {
+        const ListMessageCase& c = GetParam();
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / c.listName, c.list);
+        chooseProgramLanguage(language);
+        return testsupport::run(testsupport::programPath(c.program), {c.argument ? c.argument : c.listName}, dir.path());
+    }
+};
+
+TEST_P(ListMessages, InBothLanguagesWithTheSameOutput) {
+    const ListMessageCase& c = GetParam();
+    const testsupport::Result korean = runIn(Language::korean);
+    const testsupport::Result english = runIn(Language::english);
+    EXPECT_EQ(korean.status, english.status);
+    EXPECT_EQ(korean.rawOut, english.rawOut);
+    for (const std::string& line : c.english) EXPECT_NE(english.err.find(line), std::string::npos) << line << " in\n" << english.err;
+    for (const std::string& line : c.korean) EXPECT_NE(korean.err.find(line), std::string::npos) << line << " in\n" << korean.err;
+}
+
+const ListMessageCase listMessageCases[] = {
+    {"vistacraft", "Tour.lst", "#SCENE\r\nhall 9x $Hall\r\n#CROSSLINK\r\nhall $Go there\r\n#OUTLINK\r\na,b 1 2 s $Out\r\n",
+     {"vistacraft: warning: Tour.lst:2: hlookat \"9x\" is not a number\n",
+      "vistacraft: warning: Tour.lst:4: fields not given, read as: ath 0, atv 0, style empty\n",
+      "vistacraft: warning: Tour.lst:6: the out link target \"a,b\" holds ',', which ends a krpano action argument: "
+      "this link will not work\n"},
+     {"vistacraft: 경고: Tour.lst:2: hlookat \"9x\"은(는) 숫자가 아닙니다\n",
+      "vistacraft: 경고: Tour.lst:4: 빠진 필드는 이렇게 읽습니다: ath 0, atv 0, 스타일 빈 값\n",
+      "vistacraft: 경고: Tour.lst:6: 바깥 링크 대상 \"a,b\"에 krpano 액션 인수를 끝내는 ','이(가) 있어 이 링크가 작동하지 "
+      "않습니다\n"}},
+    {"netloom", "onto.lst", "#CLASS\r\nperson red box 2x\r\n#NODES\r\nn1 nobody Someone\r\n",
+     {"netloom: warning: onto.lst:2: \"2x\" is read as the number 2\n",
+      "netloom: error: onto.lst:4: Class Name nobody in the Node List is Invalid!: no class of that name in the class "
+      "list\n"},
+     {"netloom: 경고: onto.lst:2: \"2x\"을(를) 숫자 2(으)로 읽습니다\n",
+      "netloom: 오류: onto.lst:4: 노드 목록의 클래스 이름 nobody이(가) 클래스 목록에 없습니다\n"}},
+    {"portalcraft", "menu.lst", "#SITE\r\nhall main 127.5 37.5x $Museum\r\n",
+     {"portalcraft: warning: menu.lst:2: site \"Museum\": the longitude \"37.5x\" is not a number; written as 37.5\n",
+      "portalcraft: warning: menu.lst:2: site \"Museum\": the latitude 127.5 lies outside -90..90 (latitude and "
+      "longitude swapped?)\n"},
+     {"portalcraft: 경고: menu.lst:2: 사이트 \"Museum\": 경도 \"37.5x\"은(는) 숫자가 아닙니다. 37.5(으)로 씁니다\n",
+      "portalcraft: 경고: menu.lst:2: 사이트 \"Museum\": 위도 127.5이(가) -90..90 범위를 벗어납니다 (위도와 경도가 "
+      "뒤바뀌지 않았는지 보십시오)\n"}},
+    // Saved by Notepad under .txt: the front end's advice.
+    {"netloom", "onto.txt", "#CLASS\r\nperson red box\r\n",
+     {"netloom: error: cannot open the list file onto.lst: ", "; onto.txt is there: if it is the list, rename it to onto.lst\n"},
+     {"netloom: 오류: 목록 파일 onto.lst을(를) 열 수 없습니다: ",
+      ". onto.txt 파일이 있습니다: 그것이 목록이라면 이름을 onto.lst(으)로 바꾸십시오\n"},
+     "onto.lst"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ListMessages, ::testing::ValuesIn(listMessageCases), [](const auto& param) {
+    return std::string(param.param.program) + "_" + std::to_string(param.index);
+});
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramLanguage, ::testing::ValuesIn(testsupport::programCases()),
                          [](const auto& param) { return std::string(param.param.name); });

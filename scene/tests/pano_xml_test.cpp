@@ -50,12 +50,12 @@ TEST(PanoXml, IsReadByItsEncoding) {
         const scene::PanoText text = scene::panoTextAsAnsi(c.bytes);
         EXPECT_EQ(text.encoding, c.encoding);
         EXPECT_EQ(text.ansi, c.ansi);
-        EXPECT_EQ(!text.doubt.empty(), c.doubt) << text.doubt;
+        EXPECT_EQ(text.doubt != scene::PanoDoubt::none, c.doubt) << static_cast<int>(text.doubt);
     }
     // Declared UTF-8 that is not: read as UTF-8, with a word.
     const scene::PanoText broken = scene::panoTextAsAnsi("<?xml encoding=\"utf-8\"?>" + tileAnsi);
     EXPECT_EQ(broken.encoding, PanoEncoding::utf8);
-    EXPECT_FALSE(broken.doubt.empty());
+    EXPECT_EQ(broken.doubt, scene::PanoDoubt::notUtf8);
 }
 
 // A two-byte code is one character: its trail byte may be the byte of '<',
