@@ -185,7 +185,7 @@ void Run::printHelp() const {
         "                         without it, such a file is read as UTF-8 when it is\n"
         "                         valid UTF-8 holding Korean or other characters of three\n"
         "                         or more bytes, else as ANSI\n"
-        "  -h, --help             show this help and end\n"
+        "  -h, --help             show this help and end (on Windows also /?)\n"
         "  --version              show the command, package version and banner, and end\n"
         "  --                     every argument after it is part of the path\n"
         "\n"
@@ -199,7 +199,9 @@ void Run::printHelp() const {
         "  1  the run failed, or an output could not be written or converted\n"
         "  2  usage error: no list file, an unknown option, a refused argument\n"
         "\n"
-        "See the manual page %s(1) and the guide in docs/ for the list formats.\n"),
+        "See the manual pages %s(1) and halvane-lists(5) for the list formats, and the\n"
+        "user's guide: in share/doc/halvane below the installation prefix, in docs/ of\n"
+        "the source tree, and as HTML pages in docs/ of the Windows zip.\n"),
         info_.command);
 }
 
