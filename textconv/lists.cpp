@@ -320,49 +320,13 @@ std::string describe(const char* what, const char* path, int err) {
 
 namespace {
 
-// Strict UTF-8 (continuation bytes only, no overlong form, no surrogate,
-// nothing beyond U+10FFFF), fed in blocks.  Korean text in UTF-8 always has
-// three-byte sequences; EUC-KR text only rarely forms one, as its bytes A1-FE
-// make a lead byte E0-F4 followed by continuation bytes A1-BF only by chance.
-class Utf8Check {
-public:
-    // False as soon as the bytes cannot be UTF-8.
-    bool feed(const unsigned char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            unsigned char b = p[i];
-            if (need_ > 0) {
-                unsigned char lo = 0x80, hi = 0xBF;
-                if (first_ == 0xE0) lo = 0xA0;
-                else if (first_ == 0xED) hi = 0x9F;
-                else if (first_ == 0xF0) lo = 0x90;
-                else if (first_ == 0xF4) hi = 0x8F;
-                first_ = 0;
-                if (b < lo || b > hi) return false;
-                --need_;
-                continue;
-            }
-            if (b < 0x80) continue;
-            if (b < 0xC2 || b > 0xF4) return false;
-            need_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-            if (need_ > 1) longSequence_ = true;
-            first_ = b;
-        }
-        return true;
-    }
-    // Whole UTF-8 with at least one three- or four-byte sequence.
-    bool verdict() const { return need_ == 0 && longSequence_; }
-
-private:
-    int need_ = 0;
-    unsigned char first_ = 0;
-    bool longSequence_ = false;
-};
-
-// Looks at a list file without a byte-order mark, fed in blocks: where it
-// stops being UTF-8 and which UTF-8 sequences it holds (checking on after a
-// byte that breaks the form, from the next byte that may begin a
-// character), and, read as ANSI, the code page 949 syllables outside
-// KS X 1001 that it holds.
+// Looks at a list file without a byte-order mark (or any text), fed in
+// blocks: where it stops being strict UTF-8 (continuation bytes only, no
+// overlong form, no surrogate, nothing beyond U+10FFFF) and which UTF-8
+// sequences it holds (checking on after a byte that breaks the form, from
+// the next byte that may begin a character), and, read as ANSI, the code
+// page 949 syllables outside KS X 1001 that it holds.  Korean text in UTF-8
+// always has three-byte sequences; EUC-KR text only rarely forms one.
 class ListScan {
 public:
     void feed(const unsigned char* p, std::size_t n) {
@@ -671,8 +635,10 @@ int normaliseListFile(const char* listPath, const char* scratchName, std::string
 }
 
 bool isUtf8WithLongSequence(std::string_view bytes) {
-    Utf8Check check;
-    return check.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) && check.verdict();
+    ListScan scan;
+    scan.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    scan.finish();
+    return scan.validUtf8() && scan.hasLongSequence();
 }
 
 }  // namespace textconv
