@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/platform.h"
 #include "textconv/textconv.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,7 @@ std::string crlf(const std::string& lf) {
 
 std::string consoleBytes(const std::string& utf8) {
     if (!onWindows) return utf8;
-    return crlf(textconv::utf8ToAnsi(utf8));
+    return crlf(platform::redirectedText(utf8));
 }
 
 std::string nativePath(const std::string& slashed) {

@@ -49,8 +49,8 @@ inline constexpr bool onWindows = platform::windows;
 // The separator the programs join derived paths with, as a string.
 inline const std::string separator(1, platform::separator);
 // The bytes a program writes for UTF-8 console text to a redirected
-// standard output or error: the text itself on POSIX; ANSI (KS X 1001) text
-// with CR LF on Windows.
+// standard output or error: the text itself on POSIX; on Windows the text in
+// the code page its reader expects (platform::redirectedText) with CR LF.
 std::string consoleBytes(const std::string& utf8);
 // A relative path written with '/', as the programs join it ('\' on Windows).
 std::string nativePath(const std::string& slashed);

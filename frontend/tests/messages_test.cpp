@@ -123,8 +123,10 @@ protected:
         ::testing::internal::CaptureStderr();
         if (run.begin()) body(run);
         std::fflush(stdout);
-        std::string err = ::testing::internal::GetCapturedStderr();
-        return {::testing::internal::GetCapturedStdout(), err, run.exitStatus()};
+        // As UTF-8 text: on Windows the captured bytes are in the code page
+        // of a redirected stream.
+        std::string err = testsupport::consoleText(::testing::internal::GetCapturedStderr());
+        return {testsupport::consoleText(::testing::internal::GetCapturedStdout()), err, run.exitStatus()};
     }
 };
 
