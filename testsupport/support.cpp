@@ -100,6 +100,8 @@ std::string nativePath(const std::string& slashed) {
     return path;
 }
 
+std::string textOfConsoleBytes(const std::string& bytes) { return consoleText(bytes); }
+
 std::string consoleText(const std::string& bytes) {
     if (!onWindows) return bytes;
     std::string lf;

@@ -52,6 +52,10 @@ inline const std::string separator(1, platform::separator);
 // standard output or error: the text itself on POSIX; on Windows the text in
 // the code page its reader expects (platform::redirectedText) with CR LF.
 std::string consoleBytes(const std::string& utf8);
+// The UTF-8 text of bytes captured from a redirected standard output or
+// error of this process (the converse of consoleBytes, CR LF read as LF on
+// Windows); bytes of another form are left as they are.
+std::string textOfConsoleBytes(const std::string& bytes);
 // A relative path written with '/', as the programs join it ('\' on Windows).
 std::string nativePath(const std::string& slashed);
 // A std::filesystem path from a UTF-8 string, and back.

@@ -125,8 +125,8 @@ protected:
         std::fflush(stdout);
         // As UTF-8 text: on Windows the captured bytes are in the code page
         // of a redirected stream.
-        std::string err = testsupport::consoleText(::testing::internal::GetCapturedStderr());
-        return {testsupport::consoleText(::testing::internal::GetCapturedStdout()), err, run.exitStatus()};
+        std::string err = testsupport::textOfConsoleBytes(::testing::internal::GetCapturedStderr());
+        return {testsupport::textOfConsoleBytes(::testing::internal::GetCapturedStdout()), err, run.exitStatus()};
     }
 };
 
