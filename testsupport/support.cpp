@@ -100,7 +100,14 @@ std::string nativePath(const std::string& slashed) {
     return path;
 }
 
-std::string textOfConsoleBytes(const std::string& bytes) { return consoleText(bytes); }
+std::string textOfConsoleBytes(const std::string& bytes) {
+    if (!onWindows) return bytes;
+    std::string lf;
+    lf.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    return textconv::ansiToUtf8(lf);
+}
 
 std::string consoleText(const std::string& bytes) {
     if (!onWindows) return bytes;

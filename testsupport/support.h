@@ -53,8 +53,9 @@ inline const std::string separator(1, platform::separator);
 // the code page its reader expects (platform::redirectedText) with CR LF.
 std::string consoleBytes(const std::string& utf8);
 // The UTF-8 text of bytes captured from a redirected standard output or
-// error of this process (the converse of consoleBytes, CR LF read as LF on
-// Windows); bytes of another form are left as they are.
+// error of this process: on Windows CR LF read as LF and the ANSI text
+// (KS X 1001 codes, numeric references) read as the output conversion reads
+// it, whichever code page the stream had.
 std::string textOfConsoleBytes(const std::string& bytes);
 // A relative path written with '/', as the programs join it ('\' on Windows).
 std::string nativePath(const std::string& slashed);
