@@ -64,6 +64,17 @@ if [[ -f $source/docs/CMakeLists.txt ]]; then
       [[ $line =~ \ -\ [^\ ] && $line != *"(unknown subject)"* ]] ||
         fail "man -k does not find $page by its description; apropos lists: $whatis"
     done
+    # The Korean pages have an index of their own (mandb makes one for the
+    # ko/ folder); under a Korean locale man -k lists their Korean lines.
+    if [[ -d $man_root/ko ]]; then
+      whatis=$(MANPATH=$man_root apropos -C "$scratch/man.conf" -L ko -l . 2>&1) || true
+      for page in "${pages[@]}"; do
+        line=$(grep -F -- "$page " <<<"$whatis" | head -n 1) || true
+        # The description is Korean: it holds bytes beyond ASCII.
+        [[ $line =~ \ -\ [^\ ] && $line != *"(unknown subject)"* ]] && LC_ALL=C grep -q '[^ -~]' <<<"$line" ||
+          fail "man -k -L ko does not find $page by its Korean description; apropos lists: $whatis"
+      done
+    fi
   elif command -v lexgrog >/dev/null; then
     for page in "${pages[@]}"; do
       name=${page% (*} section=${page##*(}; section=${section%)}

@@ -16,6 +16,13 @@ for source in "$here"/*.[15].md "$here"/ko/*.[15].md; do
         $0 == "<!-- status -->" { splice(status); next }
         { print }' "$source" |
     pandoc -s -f markdown-tex_math_dollars -t man |
-    awk -f "$here/tidy.awk" > "$page.tmp"
+    awk -f "$here/tidy.awk" |
+    case $dir in
+        # pandoc writes every Hangul syllable as \[uXXXX]; man -k cannot read
+        # a NAME line in that form, so the Korean pages are plain UTF-8 text
+        # (man runs them through preconv, as it does any UTF-8 page).
+        */ko) perl -CS -pe 's/\\\[u([0-9A-F]{4,5})\]/chr(hex($1))/ge' ;;
+        *) cat ;;
+    esac > "$page.tmp"
     mv "$page.tmp" "$page"
 done
