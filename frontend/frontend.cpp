@@ -77,7 +77,7 @@ void closeStdout() {
     int err = errno;
     if (err == 0) err = consoleError;
     if (err != 0)
-        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output: %s"), std::strerror(err));
+        diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output: %s"), systemReason(err));
     else
         diagnostic(false, stdoutCommand, kindError, N_("cannot write standard output"));
     std::fflush(stderr);

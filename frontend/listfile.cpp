@@ -73,7 +73,7 @@ bool ListFile::open() {
     scratchWritten_ = !scratchUsed_.empty();
     const std::string& text = scratchWritten_ ? scratchUsed_ : listPath_;
     if (!reader_.open(text)) {
-        run_.error("cannot read %s: %s", text.c_str(), std::strerror(errno));
+        run_.error("cannot read %s: %s", text.c_str(), systemReason(errno));
         close();
         return false;
     }

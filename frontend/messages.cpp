@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -111,6 +112,54 @@ const char* translate(const char* english) { return translate(english, messageLa
 
 namespace {
 
+// The reasons a file operation fails on an editor's machine.  The English
+// text is only the key of the Korean one: in English the C library's own
+// text is printed, which differs a little between systems.
+struct SystemReason {
+    int err;
+    const char* english;
+};
+constexpr SystemReason systemReasons[] = {
+    {ENOENT, N_("No such file or directory")},
+    {EACCES, N_("Permission denied")},
+    {EPERM, N_("Operation not permitted")},
+    {EEXIST, N_("File exists")},
+    {EISDIR, N_("Is a directory")},
+    {ENOTDIR, N_("Not a directory")},
+    {ENOSPC, N_("No space left on device")},
+    {EROFS, N_("Read-only file system")},
+    {EBUSY, N_("Device or resource busy")},
+    {ENAMETOOLONG, N_("File name too long")},
+    {EMFILE, N_("Too many open files")},
+    {EINVAL, N_("Invalid argument")},
+    {EIO, N_("Input/output error")},
+    {EFBIG, N_("File too large")},
+#ifdef ELOOP
+    {ELOOP, N_("Too many levels of symbolic links")},
+#endif
+#ifdef EDQUOT
+    {EDQUOT, N_("Disk quota exceeded")},
+#endif
+};
+
+// The Korean of a reason as the C library words it, or the reason itself.
+std::string reasonInKorean(const std::string& reason) {
+    for (const SystemReason& r : systemReasons)
+        if (reason == std::strerror(r.err)) return translate(r.english, Language::korean);
+    return reason;
+}
+
+}  // namespace
+
+const char* systemReason(int err) {
+    if (messageLanguage() == Language::korean)
+        for (const SystemReason& r : systemReasons)
+            if (r.err == err) return translate(r.english, Language::korean);
+    return std::strerror(err);
+}
+
+namespace {
+
 // What the library (or the list file's reader) says failed, as it begins its description, and the
 // message for it with the path and the system's reason, or the path alone.
 struct FailureText {
@@ -139,7 +188,8 @@ std::string translateFailure(const std::string& description) {
         // The system's reasons hold no ": "; a path may.
         const std::size_t colon = rest.rfind(": ");
         if (colon == std::string::npos) return printed(translate(f.pathOnly), rest.c_str());
-        return printed(translate(f.withReason), rest.substr(0, colon).c_str(), rest.substr(colon + 2).c_str());
+        return printed(translate(f.withReason), rest.substr(0, colon).c_str(),
+                       reasonInKorean(rest.substr(colon + 2)).c_str());
     }
     return description;
 }

@@ -65,6 +65,10 @@ const char* translate(const char* english, Language language)
 #endif
     ;
 
+// The system's reason for a failed file operation (an errno value): the C
+// library's own text in English, the Korean for the common ones in Korean.
+const char* systemReason(int err);
+
 // A failure as the text conversion library describes it ("cannot write
 // Tour.htm: No space left on device": what failed, the path, and the
 // system's reason when there is one) in the user's language.  A text the

@@ -73,7 +73,7 @@ bool ScratchOutput::write(const std::function<bool(textconv::TextWriter&)>& writ
         path_ = scratchPath_;
         if (int err = createFreeFile(path_); err != 0) {
             path_ = scratchPath_;
-            run_.error("cannot create %s: %s", scratchPath_.c_str(), std::strerror(err));
+            run_.error("cannot create %s: %s", scratchPath_.c_str(), systemReason(err));
             return false;
         }
         created_ = true;

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "frontend/messages.h"
 #include "scene/wellformed.h"
 #include "scene/writers.h"
 #include "textconv/ansi.h"
@@ -147,7 +147,7 @@ bool readPanoXml(frontend::Run& run, const std::string& panoPath, const std::str
         const int err = errno;
         run.say("\nXml Source File Open Error: %s\n", panoPath.c_str());
         run.error("cannot open %s, the panorama description of scene %s: %s; the scene XML is not written",
-                  panoPath.c_str(), frontend::consoleText(sceneName).c_str(), std::strerror(err));
+                  panoPath.c_str(), frontend::consoleText(sceneName).c_str(), frontend::systemReason(err));
         return false;
     }
     std::string bytes;
@@ -155,7 +155,7 @@ bool readPanoXml(frontend::Run& run, const std::string& panoPath, const std::str
     for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) bytes.append(block, n);
     if (std::ferror(file.get())) {
         const int err = errno ? errno : EIO;
-        run.error("cannot read %s: %s", panoPath.c_str(), std::strerror(err));
+        run.error("cannot read %s: %s", panoPath.c_str(), frontend::systemReason(err));
         return false;
     }
     PanoText text = panoTextAsAnsi(bytes);
