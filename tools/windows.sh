@@ -95,7 +95,9 @@ wine_tests() {
   rm -rf "$oracle" && mkdir -p "$oracle"
   echo "== tests of $arch under wine, ANSI code page $page"
   local log=$out/$arch/Testing/Temporary/LastTest.log report=$out/tests-$arch-$page.log
-  local -a env=(LANG=$lang LC_ALL=$lang HALVANE_ORACLE_DIR="Z:$oracle" HALVANE_EXPECT_CODE_PAGE=$page)
+  # wine's display language follows the locale as its ANSI code page does.
+  local -a env=(LANG=$lang LC_ALL=$lang HALVANE_ORACLE_DIR="Z:$oracle" HALVANE_EXPECT_CODE_PAGE=$page
+    HALVANE_EXPECT_DISPLAY_LANGUAGE=${lang%%_*})
   local n=0 s=0 first=0
   if ! env "${env[@]}" ctest --test-dir "$out/$arch" -j"$jobs" --timeout 900 -E "$host_only" --output-on-failure \
     >"$report" 2>&1; then

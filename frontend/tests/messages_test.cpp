@@ -3,6 +3,7 @@
 // with the same standard output.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/messages.h"
+#include "platform/platform.h"
 #include "testsupport/programs.h"
 #include "testsupport/support.h"
 
@@ -86,20 +88,24 @@ TEST(Messages, CatalogLookup) {
 }
 
 TEST(Messages, LibraryFailuresTranslated) {
-    struct Case {
-        const char* english;
-        const char* korean;
-    };
-    const Case cases[] = {
-        {"cannot write out/Tour.htm: No space left on device", "out/Tour.htm 파일에 쓸 수 없습니다: No space left on device"},
+    // The library words the system's reason as the C library does.
+    const std::string noSpace = std::strerror(ENOSPC), directory = std::strerror(EISDIR);
+    const struct {
+        std::string english;
+        std::string korean;
+    } cases[] = {
+        {"cannot write out/Tour.htm: " + noSpace, "out/Tour.htm 파일에 쓸 수 없습니다: 디스크에 남은 공간이 없습니다"},
         {"cannot read Tour.tmp", "Tour.tmp 파일을 읽을 수 없습니다"},
-        {"cannot read a: b.tmp: Is a directory", "a: b.tmp 파일을 읽을 수 없습니다: Is a directory"},
+        {"cannot read a: b.tmp: " + directory, "a: b.tmp 파일을 읽을 수 없습니다: 폴더입니다"},
+        {"cannot read Tour.tmp: Stale file handle", "Tour.tmp 파일을 읽을 수 없습니다: Stale file handle"},
         {"something else failed", "something else failed"},
     };
     frontend::setMessageLanguage(Language::korean);
-    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.korean);
+    for (const auto& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.korean);
+    EXPECT_STREQ(frontend::systemReason(ENOENT), "그런 파일이나 폴더가 없습니다");
     frontend::setMessageLanguage(Language::english);
-    for (const Case& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.english);
+    for (const auto& c : cases) EXPECT_EQ(frontend::translateFailure(c.english), c.english);
+    EXPECT_STREQ(frontend::systemReason(ENOENT), std::strerror(ENOENT));
 }
 
 // The same run of the front end in Korean and in English.
@@ -206,11 +212,16 @@ protected:
     // The program run on a fresh copy of its site (with a line too long to
     // be read whole added, when withWarning) in the given language.
     testsupport::Result runIn(Language language, const std::vector<std::string>& args, bool withWarning) {
+        chooseProgramLanguage(language);
+        return runAsSet(args, withWarning);
+    }
+
+    // The same, in the language the environment as it stands chooses.
+    testsupport::Result runAsSet(const std::vector<std::string>& args, bool withWarning) {
         const testsupport::ProgramCase& p = GetParam();
         testsupport::TempDir dir;
         const std::string list = testsupport::laySite(p, dir.path(), true);
         if (withWarning) testsupport::writeFile(dir / p.listName, list + std::string(1200, ' ') + "\r\n");
-        chooseProgramLanguage(language);
         return testsupport::run(testsupport::programPath(p.name), args, dir.path());
     }
 };
@@ -265,6 +276,33 @@ TEST_P(ProgramLanguage, HelpInBothLanguages) {
     EXPECT_EQ(english.out.rfind(usage + "       " + p.name + " [options] [--] <list file>\n", 0), 0u) << english.out;
     EXPECT_NE(english.out.find("\nExit status:\n"), std::string::npos) << english.out;
     EXPECT_EQ(korean.err, "");
+}
+
+// Without LANGUAGE, a Windows program speaks the user's display language.
+// The Windows stage runs the tests under wine once with a Korean and once
+// with an English display language and names it in
+// HALVANE_EXPECT_DISPLAY_LANGUAGE ("ko" or "en"), so that a wine that kept
+// English both times fails here; elsewhere the language Windows reports is
+// the one expected.
+TEST_P(ProgramLanguage, DisplayLanguageWhenLanguageIsUnset) {
+    if (!testsupport::onWindows) GTEST_SKIP() << "the display language is a setting of Windows";
+    const char* asked = std::getenv("HALVANE_EXPECT_DISPLAY_LANGUAGE");
+    const bool korean = asked ? std::strcmp(asked, "ko") == 0 : platform::displayLanguageKorean();
+    ASSERT_EQ(platform::displayLanguageKorean(), korean) << "the display language is not the one the run asked for";
+    const testsupport::ProgramCase& p = GetParam();
+    static char unset[] = "LANGUAGE=";  // removes the variable on Windows
+    putenv(unset);
+
+    const testsupport::Result warned = runAsSet({p.argument}, true);
+    const testsupport::Result help = runAsSet({"--help"}, false);
+    EXPECT_EQ(warned.rawOut, runIn(korean ? Language::korean : Language::english, {p.argument}, true).rawOut);
+    const std::string where = std::string(p.name) + (korean ? ": 경고: " : ": warning: ") + p.listName + ":";
+    const std::string what = korean ? ": 줄이 999바이트보다 깁니다: 999바이트씩 잘라 조각마다 한 줄로 읽습니다\n"
+                                    : ": line longer than 999 bytes: it is read in pieces of 999 bytes, each as a "
+                                      "line of its own\n";
+    EXPECT_NE(warned.err.find(where), std::string::npos) << warned.err;
+    EXPECT_NE(warned.err.find(what), std::string::npos) << warned.err;
+    EXPECT_NE(help.out.find(korean ? "\n종료 상태:\n" : "\nExit status:\n"), std::string::npos) << help.out;
 }
 
 // Messages that the programs build from the words of a list: each run of
