@@ -3,7 +3,8 @@
 # and 32-bit x86 with mingw-w64, runs the tests under wine (in the ANSI code
 # pages 1252 and 949), checks the files the Windows programs wrote with
 # xmllint and node on this machine, compares the Windows outputs of the
-# example site with the Linux ones, and packs one zip for each architecture:
+# example site with the Linux ones, and packs one zip for each architecture
+# (checked by tools/check_zip.py):
 #
 #   build/windows/x86_64/bin/*.exe   build/windows/halvane-<version>-win64.zip
 #   build/windows/i686/bin/*.exe     build/windows/halvane-<version>-win32.zip
@@ -185,6 +186,8 @@ pack() {
   rm -f "$out/$name.zip"
   (cd "$out/stage" && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
   echo "== $out/$name.zip"
+  # The zip as an editor unpacks it: programs, read-mes, guide, examples.
+  python3 "$root/tools/check_zip.py" "$out/$name.zip" "$root" | sed 's/^/   /'
 }
 
 # Whether a wine loader can run programs here (the 32-bit one needs a kernel
