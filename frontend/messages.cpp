@@ -149,6 +149,14 @@ std::string reasonInKorean(const std::string& reason) {
     return reason;
 }
 
+// Whether a text is one of the C library's reasons, so that a path ending
+// in ": something" is not taken for a path and a reason.
+bool isSystemReason(const std::string& text) {
+    for (int err = 1; err < 256; ++err)
+        if (text == std::strerror(err)) return true;
+    return false;
+}
+
 }  // namespace
 
 const char* systemReason(int err) {
@@ -185,9 +193,11 @@ std::string translateFailure(const std::string& description) {
     for (const FailureText& f : failureTexts) {
         if (!description.starts_with(f.verb)) continue;
         const std::string rest = description.substr(f.verb.size());
-        // The system's reasons hold no ": "; a path may.
+        // The library ends a description with ": " and the C library's
+        // reason when it has one; a path may hold ": " too.
         const std::size_t colon = rest.rfind(": ");
-        if (colon == std::string::npos) return printed(translate(f.pathOnly), rest.c_str());
+        if (colon == std::string::npos || !isSystemReason(rest.substr(colon + 2)))
+            return printed(translate(f.pathOnly), rest.c_str());
         return printed(translate(f.withReason), rest.substr(0, colon).c_str(),
                        reasonInKorean(rest.substr(colon + 2)).c_str());
     }

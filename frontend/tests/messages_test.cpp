@@ -89,7 +89,8 @@ TEST(Messages, CatalogLookup) {
 
 TEST(Messages, LibraryFailuresTranslated) {
     // The library words the system's reason as the C library does.
-    const std::string noSpace = std::strerror(ENOSPC), directory = std::strerror(EISDIR);
+    const std::string noSpace = std::strerror(ENOSPC), directory = std::strerror(EISDIR),
+                      crossDevice = std::strerror(EXDEV);
     const struct {
         std::string english;
         std::string korean;
@@ -97,7 +98,9 @@ TEST(Messages, LibraryFailuresTranslated) {
         {"cannot write out/Tour.htm: " + noSpace, "out/Tour.htm 파일에 쓸 수 없습니다: 디스크에 남은 공간이 없습니다"},
         {"cannot read Tour.tmp", "Tour.tmp 파일을 읽을 수 없습니다"},
         {"cannot read a: b.tmp: " + directory, "a: b.tmp 파일을 읽을 수 없습니다: 폴더입니다"},
-        {"cannot read Tour.tmp: Stale file handle", "Tour.tmp 파일을 읽을 수 없습니다: Stale file handle"},
+        {"cannot read a: b.tmp", "a: b.tmp 파일을 읽을 수 없습니다"},
+        // A reason without Korean stays as the system words it.
+        {"cannot read Tour.tmp: " + crossDevice, "Tour.tmp 파일을 읽을 수 없습니다: " + crossDevice},
         {"something else failed", "something else failed"},
     };
     frontend::setMessageLanguage(Language::korean);
