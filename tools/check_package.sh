@@ -57,24 +57,23 @@ if [[ -f $source/docs/CMakeLists.txt ]]; then
     mkdir "$scratch/mancache"
     echo "MANDB_MAP $man_root $scratch/mancache" >"$scratch/man.conf"
     mandb -q -C "$scratch/man.conf" "$man_root" >&2 || fail "mandb cannot index the manual pages"
-    whatis=$(MANPATH=$man_root apropos -C "$scratch/man.conf" -l . 2>&1) || true
-    for page in "${pages[@]}"; do
-      # mandb lists a page whose NAME line it cannot read as "(unknown subject)".
-      line=$(grep -F -- "$page " <<<"$whatis" | head -n 1) || true
-      [[ $line =~ \ -\ [^\ ] && $line != *"(unknown subject)"* ]] ||
-        fail "man -k does not find $page by its description; apropos lists: $whatis"
-    done
-    # The Korean pages have an index of their own (mandb makes one for the
-    # ko/ folder); under a Korean locale man -k lists their Korean lines.
-    if [[ -d $man_root/ko ]]; then
-      whatis=$(MANPATH=$man_root apropos -C "$scratch/man.conf" -L ko -l . 2>&1) || true
+    # apropos_lists <language> <pattern a description must match>: every page
+    # is listed with a description that mandb could read from it (a page
+    # whose NAME line it cannot read is listed as "(unknown subject)").
+    apropos_lists() {
+      local whatis page line
+      whatis=$(MANPATH=$man_root apropos -C "$scratch/man.conf" -L "$1" -l . 2>&1) || true
       for page in "${pages[@]}"; do
         line=$(grep -F -- "$page " <<<"$whatis" | head -n 1) || true
-        # The description is Korean: it holds bytes beyond ASCII.
-        [[ $line =~ \ -\ [^\ ] && $line != *"(unknown subject)"* ]] && LC_ALL=C grep -q '[^ -~]' <<<"$line" ||
-          fail "man -k -L ko does not find $page by its Korean description; apropos lists: $whatis"
+        [[ $line =~ \ -\ [^\ ] && $line != *"(unknown subject)"* ]] && LC_ALL=C grep -q -- "$2" <<<"$line" ||
+          fail "man -k -L $1 does not find $page by its description; apropos lists: $whatis"
       done
-    fi
+    }
+    apropos_lists en .
+    # The Korean pages have an index of their own (mandb makes one for the
+    # ko/ folder); under a Korean locale man -k lists their Korean lines,
+    # which hold bytes beyond ASCII.
+    [[ ! -d $man_root/ko ]] || apropos_lists ko '[^ -~]'
   elif command -v lexgrog >/dev/null; then
     for page in "${pages[@]}"; do
       name=${page% (*} section=${page##*(}; section=${section%)}
