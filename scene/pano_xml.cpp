@@ -14,6 +14,7 @@
 #include "scene/writers.h"
 #include "textconv/ansi.h"
 #include "textconv/escape.h"
+#include "textconv/markup.h"
 #include "textconv/textconv.h"
 #include "textconv/textfile.h"
 
@@ -93,19 +94,49 @@ std::string utf16ToAnsi(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// The ANSI text with its own markup kept from the output conversion.  The
+// conversion turns "&#NN;" and "U+XXXX" into the characters they name,
+// which is how characters beyond KS X 1001 cross the ANSI stage; but a
+// pano.xml may hold an XML reference such as "&#60;" or "&#38;", and the
+// bare '<' or '&' it would become breaks the scene XML.  So the '&' of a
+// complete reference to an ASCII character and the 'U' of hex markup are
+// written as references to themselves.  The references made for
+// characters beyond KS X 1001 name no ASCII character and stay as they are;
+// an incomplete reference ("&#60" without ';') is left for the
+// well-formedness check of the image block to refuse.
+std::string withOwnMarkupKept(std::string ansi) {
+    std::string out;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        if (textconv::twoByteCodeAt(ansi, i)) {
+            out.append(ansi, i, 2);
+            ++i;
+            continue;
+        }
+        const textconv::Markup markup = textconv::markupAt(ansi, i);
+        if (ansi[i] == 'U' && markup.length > 0)
+            out.append("&#00085;");
+        else if (ansi[i] == '&' && markup.length > 0 && ansi[i + markup.length - 1] == ';' &&
+                 markup.value > 0 && markup.value < 0x80)
+            out.append("&#00038;");
+        else
+            out.push_back(ansi[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 PanoText panoTextAsAnsi(std::string_view bytes) {
     PanoText text;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         text.encoding = PanoEncoding::utf8;
-        text.ansi = textconv::utf8ToAnsi(bytes.substr(3));
+        text.ansi = withOwnMarkupKept(textconv::utf8ToAnsi(bytes.substr(3)));
         return text;
     }
     if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
         const bool bigEndian = bytes[0] == '\xFE';
         text.encoding = bigEndian ? PanoEncoding::utf16Be : PanoEncoding::utf16Le;
-        text.ansi = utf16ToAnsi(bytes.substr(2), bigEndian);
+        text.ansi = withOwnMarkupKept(utf16ToAnsi(bytes.substr(2), bigEndian));
         return text;
     }
     const std::string declared = declaredEncoding(bytes);
@@ -128,7 +159,8 @@ PanoText panoTextAsAnsi(std::string_view bytes) {
             text.doubt = PanoDoubt::utf8ReadAsAnsi;
         }
     }
-    text.ansi = text.encoding == PanoEncoding::utf8 ? textconv::utf8ToAnsi(bytes) : std::string(bytes);
+    text.ansi = withOwnMarkupKept(text.encoding == PanoEncoding::utf8 ? textconv::utf8ToAnsi(bytes)
+                                                                      : std::string(bytes));
     return text;
 }
 

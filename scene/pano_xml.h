@@ -19,7 +19,9 @@ namespace scene {
 enum class PanoEncoding { ansi, utf8, utf16Be, utf16Le };
 
 // The text of a pano.xml as ANSI (characters outside KS X 1001 as numeric
-// character references, which the output conversion turns back into them).
+// character references, which the output conversion turns back into them;
+// the file's own references to ASCII characters and "U+XXXX" written so
+// that the conversion gives them back as they stand).
 enum class PanoDoubt {
     none,
     notUtf8,          // declared UTF-8, but not valid UTF-8

@@ -6,6 +6,7 @@
 
 #include "scene/pano_xml.h"
 #include "scene/wellformed.h"
+#include "textconv/textconv.h"
 
 namespace {
 
@@ -56,6 +57,21 @@ TEST(PanoXml, IsReadByItsEncoding) {
     const scene::PanoText broken = scene::panoTextAsAnsi("<?xml encoding=\"utf-8\"?>" + tileAnsi);
     EXPECT_EQ(broken.encoding, PanoEncoding::utf8);
     EXPECT_EQ(broken.doubt, scene::PanoDoubt::notUtf8);
+}
+
+// The file's own references and hex markup come back from the output
+// conversion as they are written, whatever the encoding; the references
+// made for characters beyond KS X 1001 still turn into them.
+TEST(PanoXml, ItsOwnMarkupComesOutAsWritten) {
+    const std::string own = "t=\"&#60;b&#38;c&#39; &amp; &#x3C; U+0041\"";
+    for (const std::string& bytes : {own, "\xEF\xBB\xBF" + own + tileUtf8 + "\xC3\xA9", own + tileUtf8}) {
+        SCOPED_TRACE(bytes);
+        const scene::PanoText text = scene::panoTextAsAnsi(bytes);
+        EXPECT_EQ(textconv::ansiToUtf8(text.ansi), bytes.starts_with("\xEF") ? bytes.substr(3) : bytes);
+        EXPECT_TRUE(scene::wellFormedXmlContent("<x " + text.ansi.substr(0, text.ansi.find('"', 3) + 1) + "/>"));
+    }
+    // Markup read as ANSI: the trail byte of a two-byte code is no 'U'.
+    EXPECT_EQ(scene::panoTextAsAnsi("\x81U+0041").ansi, "\x81U+0041");
 }
 
 // A two-byte code is one character: its trail byte may be the byte of '<',

@@ -530,6 +530,19 @@ TEST(Vistacraft, CopiesEveryImageBlockWithItsAddresses) {
          "\t<image devices=\"mobile\">\n\t\t<cube url=\"panos/m_%s.jpg\" <\n\t</image>\n</krpano>\n",
          "\t\t<image>\n\t\t<cube url=\"hall/panos/a_%s.jpg\" />\n\t\t</image>\n\n",
          "vistacraft: warning: Tour/hall/pano.xml:5: the <image> block is not well-formed XML: it is left out\n"},
+        // References stay references where the character would break the
+        // XML or change the text; others may come out as the character.
+        {"references and hex markup in the block", "hall",
+         "<krpano><image><cube url=\"panos/a_%s.jpg\" t=\"&#60;b&#38;c&#34; &amp; &#x3C; U+0041 &#233;\"/>"
+         "</image></krpano>\n",
+         "\t<image><cube url=\"hall/panos/a_%s.jpg\" t=\"&#60;b&#38;c&#34; &amp; &#x3C; U+0041 \xC3\xA9\"/>\n"
+         "\t\t</image>\n\n",
+         nullptr},
+        {"an unfinished reference", "hall",
+         "<krpano>\n<image><cube url=\"panos/a_%s.jpg\" t=\"&#60 b\"/></image></krpano>\n",
+         "\t\t<image>\n\t\t</image>\n\n",
+         "vistacraft: warning: Tour/hall/pano.xml:2: the <image> block is not well-formed XML: the scene has no "
+         "panorama image\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
