@@ -16,8 +16,6 @@ namespace testsupport {
 
 // Defined in the platform sources.
 bool checkScript(const std::string& jsPath, std::string* message);
-// Console text from the bytes a program wrote (support.h: Result).
-std::string consoleText(const std::string& bytes);
 
 fs::path fsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -107,16 +105,6 @@ std::string textOfConsoleBytes(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
     return textconv::ansiToUtf8(lf);
-}
-
-std::string consoleText(const std::string& bytes) {
-    if (!onWindows) return bytes;
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
-    std::string text = textconv::ansiToUtf8(lf);
-    return consoleBytes(text) == bytes ? text : bytes;
 }
 
 int runCommand(const std::string& commandLine, std::string& out, std::string& err) {

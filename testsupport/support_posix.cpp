@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 bool checkScript(const std::string& jsPath, std::string* message);
-std::string consoleText(const std::string& bytes);
 
 TempDir::TempDir(const std::string& parent) {
     std::string pattern = parent + "/halvane-test-XXXXXX";
@@ -58,8 +57,9 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     r.rawOut = readFile(outPath);
     r.rawErr = readFile(errPath);
-    r.out = consoleText(r.rawOut);
-    r.err = consoleText(r.rawErr);
+    // The programs write their console lines as UTF-8 text here.
+    r.out = r.rawOut;
+    r.err = r.rawErr;
     return r;
 }
 
