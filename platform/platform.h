@@ -56,10 +56,6 @@ unsigned long processId();
 // argv holds them in the ANSI code page.
 std::vector<std::string> arguments(int argc, char** argv);
 
-// Turns UTF-8 console text into the programs' ANSI text.  The text library
-// supplies it; no platform needs it any more (see redirectedText).
-using AnsiEncoder = std::string (*)(std::string_view utf8);
-
 // The bytes of UTF-8 console text where standard output or error is a file
 // or a pipe, before text mode writes each LF as CR LF.  On POSIX the text
 // itself.  On Windows the text in the code page that the reader at the
@@ -72,8 +68,8 @@ std::string redirectedText(std::string_view utf8);
 // Writes UTF-8 text to standard output or standard error (stream is stdout
 // or stderr).  A console gets it in a form it shows right (on Windows as
 // UTF-16); a file or a pipe gets redirectedText, with CR LF on Windows.
-// toAnsi is not used.  False when the write failed, with errno telling why.
-bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder toAnsi);
+// False when the write failed, with errno telling why.
+bool writeConsole(std::FILE* stream, std::string_view utf8);
 
 // Makes a write to a pipe whose reader has gone fail with an error (EPIPE)
 // that the program can report, instead of ending it silently by a signal,

@@ -57,7 +57,7 @@ std::vector<std::string> arguments(int argc, char** argv) {
 
 std::string redirectedText(std::string_view utf8) { return std::string(utf8); }
 
-bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
+bool writeConsole(std::FILE* stream, std::string_view utf8) {
     return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
 }
 

@@ -387,7 +387,7 @@ std::string redirectedText(std::string_view utf8) {
     return out;
 }
 
-bool writeConsole(std::FILE* stream, std::string_view utf8, AnsiEncoder) {
+bool writeConsole(std::FILE* stream, std::string_view utf8) {
     HANDLE h = streamHandle(stream);
     if (isConsole(h)) {
         std::fflush(stream);

@@ -216,7 +216,7 @@ bool writeConsole(std::FILE* stream, std::string_view utf8) {
     // its report.
     const int before = errno;
     errno = 0;
-    const bool written = platform::writeConsole(stream, utf8, utf8ToAnsi);
+    const bool written = platform::writeConsole(stream, utf8);
     if (!written && stream == stdout) {
         int none = 0;
         stdoutError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
