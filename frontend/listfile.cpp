@@ -181,11 +181,7 @@ void RecordLines::warnAt(long line, const char* format, ...) {
     va_end(args);
 }
 
-MemoryLines::MemoryLines(std::string_view text) {
-    text_.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text_ += text[i];
-}
+MemoryLines::MemoryLines(std::string_view text) : text_(textconv::withLfLineEnds(text)) {}
 
 bool MemoryLines::readPiece(std::string& piece, std::size_t maxBytes) {
     if (pos_ >= text_.size()) return false;

@@ -274,21 +274,20 @@ bool onlyIndentation(std::string_view text) {
 // LF, a CR right before a LF dropped.
 class TextLines {
 public:
-    explicit TextLines(std::string_view text) : text_(text) {}
+    explicit TextLines(std::string_view text) : text_(textconv::withLfLineEnds(text)) {}
     bool next(std::string& line) {
         if (pos_ >= text_.size()) return false;
         std::size_t end = text_.find('\n', pos_);
-        end = end == std::string_view::npos ? text_.size() : end + 1;
-        line.assign(text_.substr(pos_, end - pos_));
+        end = end == std::string::npos ? text_.size() : end + 1;
+        line.assign(text_, pos_, end - pos_);
         pos_ = end;
         ++number_;
-        if (line.size() >= 2 && line.back() == '\n' && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
         return true;
     }
     long number() const { return number_; }
 
 private:
-    std::string_view text_;
+    std::string text_;
     std::size_t pos_ = 0;
     long number_ = 0;
 };

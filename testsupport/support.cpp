@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "textconv/ansi.h"
 #include "textconv/textconv.h"
 
 namespace fs = std::filesystem;
@@ -100,11 +101,7 @@ std::string nativePath(const std::string& slashed) {
 
 std::string textOfConsoleBytes(const std::string& bytes) {
     if (!onWindows) return bytes;
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
-    return textconv::ansiToUtf8(lf);
+    return textconv::ansiToUtf8(textconv::withLfLineEnds(bytes));
 }
 
 int runCommand(const std::string& commandLine, std::string& out, std::string& err) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testsupport/support.h"
+#include "textconv/ansi.h"
 
 namespace fs = std::filesystem;
 
@@ -58,10 +59,7 @@ std::wstring quoted(const std::wstring& arg) {
 // CR LF, characters the code page lacks as numeric references.  Bytes that
 // are not exactly that form are left as they are.
 std::string consoleText(const std::string& bytes) {
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    const std::string lf = textconv::withLfLineEnds(bytes);
     UINT page = GetConsoleOutputCP();
     if (page == 0) page = GetACP();
     std::wstring decoded;

@@ -41,6 +41,16 @@ inline std::size_t lastAnsiCharStart(std::string_view text) {
     return last;
 }
 
+// The text as a file read in text mode gives it: each CR right before a LF
+// dropped, any other CR kept.
+inline std::string withLfLineEnds(std::string_view text) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
 // A line piece as the list file gives it, without its line feed.
 inline std::string_view withoutLineEnd(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
