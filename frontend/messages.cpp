@@ -11,6 +11,7 @@
 
 #include "frontend/frontend.h"
 #include "platform/platform.h"
+#include "textconv/ansi.h"
 
 namespace frontend {
 
@@ -28,7 +29,7 @@ bool namesLanguage(std::string_view name, std::string_view code) {
     const std::string_view part = languagePart(name);
     if (part.size() != code.size()) return false;
     for (std::size_t i = 0; i < part.size(); ++i)
-        if ((part[i] | 0x20) != code[i]) return false;  // "KO" as "ko"
+        if (textconv::lowerAscii(part[i]) != code[i]) return false;  // "KO" as "ko"
     return true;
 }
 
