@@ -59,13 +59,6 @@ bool hasNonAscii(std::string_view bytes) {
     return false;
 }
 
-// True when bytes are valid UTF-8 throughout, whatever the length of their
-// sequences: the library's test asks for a three-byte sequence as well, so
-// one is added.
-bool validUtf8(std::string_view bytes) {
-    return textconv::isUtf8WithLongSequence(std::string(bytes) + "\xE3\x80\x80");
-}
-
 // UTF-16 text to ANSI: each character as the library writes it
 // (unicodeToAnsi); an unpaired surrogate or a lone last byte as U+FFFD.
 std::string utf16ToAnsi(std::string_view bytes, bool bigEndian) {
@@ -143,7 +136,7 @@ PanoText panoTextAsAnsi(std::string_view bytes) {
     const bool nonAscii = hasNonAscii(bytes);
     if (isNameOf(declared, {"utf-8", "utf8"})) {
         text.encoding = PanoEncoding::utf8;
-        if (nonAscii && !validUtf8(bytes))
+        if (nonAscii && !textconv::isValidUtf8(bytes))
             text.doubt = PanoDoubt::notUtf8;
     } else if (isNameOf(declared, {"euc-kr", "ks_c_5601-1987", "ks_c_5601", "ksc5601", "cp949", "ms949",
                                    "windows-949", "x-windows-949", "uhc", "us-ascii", "ascii"})) {
@@ -155,7 +148,7 @@ PanoText panoTextAsAnsi(std::string_view bytes) {
         if (nonAscii && !declared.empty()) {
             text.doubt = PanoDoubt::unknownEncoding;
             text.declared = declared;
-        } else if (nonAscii && text.encoding == PanoEncoding::ansi && validUtf8(bytes)) {
+        } else if (nonAscii && text.encoding == PanoEncoding::ansi && textconv::isValidUtf8(bytes)) {
             text.doubt = PanoDoubt::utf8ReadAsAnsi;
         }
     }

@@ -509,7 +509,6 @@ int normaliseListFile(const char* listPath, const char* scratchName, std::string
         const bool guess = withoutBom == WithoutBom::guess;
         if (guess && scan.validUtf8() && scan.hasLongSequence() && !std::ferror(in.get()) &&
             std::fseek(in.get(), 0, SEEK_SET) == 0) {
-            withoutBom = WithoutBom::guess;  // known to be UTF-8 now
             encoding = encodingUtf8;
             if (utf8WithoutBom) *utf8WithoutBom = true;
             headBytes = 0;
@@ -634,11 +633,22 @@ int normaliseListFile(const char* listPath, const char* scratchName, std::string
     return encoding;
 }
 
-bool isUtf8WithLongSequence(std::string_view bytes) {
+namespace {
+
+ListScan scanned(std::string_view bytes) {
     ListScan scan;
     scan.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     scan.finish();
+    return scan;
+}
+
+}  // namespace
+
+bool isUtf8WithLongSequence(std::string_view bytes) {
+    const ListScan scan = scanned(bytes);
     return scan.validUtf8() && scan.hasLongSequence();
 }
+
+bool isValidUtf8(std::string_view bytes) { return scanned(bytes).validUtf8(); }
 
 }  // namespace textconv

@@ -125,6 +125,8 @@ int normaliseListFile(const char* listPath, const char* scratchPath,
 // never forms them.  The rule normaliseListFile applies when it guesses the
 // encoding of a list file without a byte-order mark.
 bool isUtf8WithLongSequence(std::string_view bytes);
+// True when the bytes are valid UTF-8 throughout, by the same rules.
+bool isValidUtf8(std::string_view bytes);
 
 // Converts the ANSI scratch file into the UTF-8 output file (byte-order mark,
 // CR LF line ends).  The scratch file is opened first; the output is written
