@@ -103,55 +103,53 @@ std::string sceneListing(const SceneModel& model) {
     for (int n = 0; n < countOf(model.scenes); ++n) {
         const Scene& s = model.scenes[static_cast<std::size_t>(n)];
         out += frontend::printed("\n#Scene %d: %s %s (%d, %d)\n\n", n + 1, c(s.title).c_str(),
-                      c(s.name).c_str(), s.hlookat, s.vlookat);
+                                 c(s.name).c_str(), s.hlookat, s.vlookat);
         for (int j = 0; j < countOf(s.crossLinks); ++j) {
             const Link& l = s.crossLinks[static_cast<std::size_t>(j)];
             out += frontend::printed("  Cross Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
-                          c(l.target).c_str(), l.ath, l.atv);
+                                     c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
         for (int j = 0; j < countOf(s.outLinks); ++j) {
             const Link& l = s.outLinks[static_cast<std::size_t>(j)];
             out += frontend::printed("  Out Link %d: %s %s (%d, %d)\n", j + 1, c(l.hoverText).c_str(),
-                          c(l.target).c_str(), l.ath, l.atv);
+                                     c(l.target).c_str(), l.ath, l.atv);
         }
         out += "\n";
         for (int j = 0; j < countOf(s.stills); ++j) {
             const StillImage& p = s.stills[static_cast<std::size_t>(j)];
             out += frontend::printed("  Still Image %d: %s %s[%g] (%d, %d) %d %d %d\n", j + 1,
-                          c(p.hoverText).c_str(), c(p.name).c_str(), static_cast<double>(p.scale),
-                          p.ath, p.atv, p.rx, p.ry, p.rz);
+                                     c(p.hoverText).c_str(), c(p.name).c_str(), static_cast<double>(p.scale),
+                                     p.ath, p.atv, p.rx, p.ry, p.rz);
         }
         out += "\n";
         for (int j = 0; j < countOf(s.videos); ++j) {
             const VideoLink& v = s.videos[static_cast<std::size_t>(j)];
             out += frontend::printed("  Video %d: %s %s[%d] (%d, %d)\n", j + 1, c(v.title).c_str(),
-                          c(v.name).c_str(), v.kind, v.ath, v.atv);
+                                     c(v.name).c_str(), v.kind, v.ath, v.atv);
         }
         out += "\n";
         for (int j = 0; j < countOf(s.galleries); ++j) {
             const Gallery& g = s.galleries[static_cast<std::size_t>(j)];
             out += frontend::printed("  Gallery %d: %s %s (%d, %d) %d-%d\n", j + 1, c(g.title).c_str(),
-                          c(g.folder).c_str(), g.ath, g.atv, g.firstObject, g.objectCount);
+                                     c(g.folder).c_str(), g.ath, g.atv, g.firstObject, g.objectCount);
             for (int k = g.firstObject; k < g.firstObject + g.objectCount; ++k) {
                 const GalleryObject& o = model.galleryObjects[static_cast<std::size_t>(k)];
                 out += frontend::printed("\tGallery Object %d: %s %d %s %g\n", k + 1, c(o.title).c_str(),
-                              o.type, c(o.file).c_str(), static_cast<double>(o.scale));
+                                         o.type, c(o.file).c_str(), static_cast<double>(o.scale));
             }
         }
         out += "\n";
         for (int j = 0; j < countOf(s.references); ++j) {
             const Reference& r = s.references[static_cast<std::size_t>(j)];
             out += frontend::printed("  Reference %d: %s %s %s[%g] (%d, %d)\n", j + 1, c(r.title).c_str(),
-                          c(r.target).c_str(), c(r.icon).c_str(), static_cast<double>(r.scale),
-                          r.ath, r.atv);
+                                     c(r.target).c_str(), c(r.icon).c_str(), static_cast<double>(r.scale),
+                                     r.ath, r.atv);
         }
         out += "\n";
     }
     return out;
 }
-
-
 
 int runVistacraft(int argc, char** argv) {
     frontend::Run run(programInfo, argc, argv);
