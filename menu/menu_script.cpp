@@ -84,8 +84,8 @@ public:
         case Section::none: break;
         case Section::ignored:
             lines_.warn("line ignored: it belongs to the section \"%s\" of line %ld, which is not "
-                       "#PROJECT, #SITE or #HOST (a '#' anywhere in a line opens a section)",
-                       frontend::consoleText(sectionName_).c_str(), sectionLine_);
+                        "#PROJECT, #SITE or #HOST (a '#' anywhere in a line opens a section)",
+                        frontend::consoleText(sectionName_).c_str(), sectionLine_);
             break;
         case Section::project: readProject(text); break;
         case Section::site: readSite(text); break;
@@ -154,7 +154,7 @@ private:
         site.longitude = nextWord(words, pos);
         if (site.longitude.empty())
             lines_.warn("site line with fewer than four words (folder, scene, latitude, "
-                       "longitude) before '$': the missing ones are empty");
+                        "longitude) before '$': the missing ones are empty");
         site.lineNumber = lines_.lineNumber();
         if (counter_ < menu_.sites.size())
             menu_.sites[counter_] = std::move(site);

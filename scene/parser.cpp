@@ -264,7 +264,7 @@ private:
         const bool v = fields.integer(N_("vlookat"), s.vlookat, 0, false);
         fields.report();
         warnIfBreaksAction(s.name, N_("the scene name \"%s\" holds %s, which ends a krpano action argument: "
-                                   "links to this scene will not work"));
+                                      "links to this scene will not work"));
         if (h && !v) {
             lines_.warn("hlookat given without vlookat: the view is read as 0 0");
             s.hlookat = 0;
@@ -283,7 +283,7 @@ private:
         link.hoverText = text;
         if (section_ == Section::crossLink) {
             warnIfBreaksAction(link.target, N_("the cross link target \"%s\" holds %s, which ends a krpano action "
-                                              "argument: this link will not work"));
+                                               "argument: this link will not work"));
             return;
         }
         // "tour2.xml(hall)" loads the scene hall of tour2.xml: the file and
@@ -330,7 +330,7 @@ private:
         // load it through an action.
         if (video.kind != videoPlayedInPlace)
             warnIfBreaksAction(video.name, N_("the video name \"%s\" holds %s, which ends a krpano action argument: "
-                                           "this video will not open"));
+                                              "this video will not open"));
     }
 
     void readReference(Reference& ref, std::string_view fieldsText, const std::string& text) {
@@ -343,7 +343,7 @@ private:
         fields.report();
         ref.title = text;
         warnIfBreaksAction(ref.target, N_("the reference target \"%s\" holds %s, which ends a krpano action argument: "
-                                       "this reference will not open"));
+                                          "this reference will not open"));
     }
 
     // Names and addresses are written into krpano actions as they stand, as

@@ -41,7 +41,7 @@ int main() {
     for (int lead = 0x80; lead <= 0xFE; ++lead) {
         for (int trail = 0x21; trail <= 0xFE; ++trail) {
             textconv::KsxChar c = textconv::ksxToUtf8(static_cast<unsigned char>(lead),
-                                                     static_cast<unsigned char>(trail));
+                                                      static_cast<unsigned char>(trail));
             if (c.length < 1 || c.length > 4) {
                 std::printf("BAD K %02X%02X length %d\n", lead, trail, c.length);
                 continue;
